@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The skins found by the last scan of the Skins folder; entries 1..SkinCount are valid.
+inline constexpr int MaxSkins = 1000;
+extern int SkinCount;
+extern std::array<std::string, MaxSkins + 1> SkinNames;  // entry 0 is unused
+extern std::array<std::string, MaxSkins + 1> SkinPaths;  // entry 0 is the empty path
+
+// Rebuilds the catalogue from InstallDir + "Skins"; a missing or empty folder gives none.
+void ScanSkins();
+// The number of the listed skin of exactly that name (the last equal one), or 0.
+int FindSkin(const std::string& name);

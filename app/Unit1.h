@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Types.h"
+#include "VpClock.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+// The main clock window: borderless, colour-keyed, holding one clock at its top-left corner.
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TVpClock* VpClock1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    // Screen position of the window's top-left corner.
+    int Left() const;
+    int Top() const;
+    void SetLeft(int value);
+    void SetTop(int value);
+
+    // While on, the window takes the clock's size, at once and after every change of it.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle value);
+
+    // The create step: runs once the window and its components exist.
+    void FormCreate();
+    void FormPaint();
+    // Saves the settings; an error from the save prevents the close.
+    void FormCloseQuery(bool& canClose);
+
+    void VpClock1MouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void VpClock1MouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void VpClock1MouseUp(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void N1Click();
+    void N2Click();
+    void Exit1Click();
+
+    // The modal windows the menu opens; set once they exist.
+    std::function<void()> ShowSettingsDialog;
+    std::function<void()> ShowAboutBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void FitToClock();
+    void UpdateKeyMask(const QImage& frame);
+
+    bool autoSize_ = false;
+    TFormStyle formStyle_ = fsNormal;
+    int left_ = 504;
+    int top_ = 99;
+    QImage keyMask_;
+};
+
+// The main window; the first window created, whose close ends the program.
+extern TForm1* Form1;
+
+// Drag state of the main window.
+extern int DragOffsetX;
+extern int DragOffsetY;
+extern bool Dragging;

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "Graphics.h"
+#include "SystemClock.h"
+#include "VpBase.h"
+#include "VpTimerPool.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TVpHandOptions;
+class TVpDigitalOptions;
+class TVpCustomClock;
+
+// 0 to 100 per cent.
+using TVpPercent = std::uint8_t;
+// 2 to 10.
+using TSegmentSize = std::uint8_t;
+
+enum class TVpClockMode { cmClock, cmTimer, cmCountdownTimer };
+enum class TVpClockDisplayMode { dmAnalog, dmDigital };
+using enum TVpClockMode;
+using enum TVpClockDisplayMode;
+
+using TVpNotifyEvent = std::function<void(TVpCustomClock* sender)>;
+
+// The analog display's options; every change is reported through ChangeHandler.
+class TVpHandOptions {
+public:
+    TVpHandOptions();
+    virtual ~TVpHandOptions();
+    TVpHandOptions(const TVpHandOptions&) = delete;
+    TVpHandOptions& operator=(const TVpHandOptions&) = delete;
+
+    // The owned face bitmap itself; loading straight into it notifies nobody.
+    TBitmap& ClockFace() { return *clockFace_; }
+    const TBitmap& ClockFace() const { return *clockFace_; }
+    // Copies the picture (null: a new empty bitmap), then always notifies.
+    void SetClockFace(const TBitmap* picture);
+
+    bool DrawMarks() const { return drawMarks_; }
+    void SetDrawMarks(bool value);
+    TColor HourHandColor() const { return hourHandColor_; }
+    void SetHourHandColor(TColor value);
+    TVpPercent HourHandLength() const { return hourHandLength_; }
+    void SetHourHandLength(TVpPercent value);
+    int HourHandWidth() const { return hourHandWidth_; }
+    void SetHourHandWidth(int value);
+    TColor MinuteHandColor() const { return minuteHandColor_; }
+    void SetMinuteHandColor(TColor value);
+    TVpPercent MinuteHandLength() const { return minuteHandLength_; }
+    void SetMinuteHandLength(TVpPercent value);
+    int MinuteHandWidth() const { return minuteHandWidth_; }
+    void SetMinuteHandWidth(int value);
+    TColor SecondHandColor() const { return secondHandColor_; }
+    void SetSecondHandColor(TColor value);
+    TVpPercent SecondHandLength() const { return secondHandLength_; }
+    void SetSecondHandLength(TVpPercent value);
+    int SecondHandWidth() const { return secondHandWidth_; }
+    void SetSecondHandWidth(int value);
+    bool ShowSecondHand() const { return showSecondHand_; }
+    void SetShowSecondHand(bool value);
+    bool SolidHands() const { return solidHands_; }
+    void SetSolidHands(bool value);
+
+    // Copies the hand settings and the change handler, without notifying; not the face nor
+    // DrawMarks.
+    virtual void Assign(const TVpHandOptions& source);
+
+    std::function<void(TVpHandOptions* sender)> ChangeHandler;
+
+private:
+    friend class TVpCustomClock;
+    void Changed();
+
+    std::unique_ptr<TBitmap> clockFace_;
+    bool drawMarks_ = true;
+    TColor hourHandColor_ = 0;
+    TVpPercent hourHandLength_ = 0;
+    int hourHandWidth_ = 0;
+    TColor minuteHandColor_ = 0;
+    TVpPercent minuteHandLength_ = 0;
+    int minuteHandWidth_ = 0;
+    TColor secondHandColor_ = 0;
+    TVpPercent secondHandLength_ = 0;
+    int secondHandWidth_ = 0;
+    bool showSecondHand_ = false;
+    bool solidHands_ = false;
+};
+
+// The digital display's options; acting only on the digital display.
+class TVpDigitalOptions {
+public:
+    TColor OnColor() const { return onColor_; }
+    void SetOnColor(TColor value);
+    TColor OffColor() const { return offColor_; }
+    void SetOffColor(TColor value);
+    TColor BgColor() const { return bgColor_; }
+    void SetBgColor(TColor value);
+    TSegmentSize Size() const { return size_; }
+    void SetSize(TSegmentSize value);
+    bool ShowSeconds() const { return showSeconds_; }
+    void SetShowSeconds(bool value);
+    bool MilitaryTime() const { return militaryTime_; }
+    void SetMilitaryTime(bool value);
+
+    std::function<void(TVpDigitalOptions* sender)> ChangeHandler;
+
+private:
+    void Changed();
+
+    TColor onColor_ = clLime;
+    TColor offColor_ = 0x0E3432;
+    TColor bgColor_ = clBlack;
+    TSegmentSize size_ = 2;
+    bool showSeconds_ = true;
+    bool militaryTime_ = true;
+};
+
+// The state and behaviour of the clock control.
+class TVpCustomClock : public TVpCustomControl {
+public:
+    explicit TVpCustomClock(QWidget* owner);
+    ~TVpCustomClock() override;
+
+    bool Active() const { return active_; }
+    void SetActive(bool value);
+    TVpClockMode ClockMode() const { return clockMode_; }
+    void SetClockMode(TVpClockMode value);
+    TVpClockDisplayMode DisplayMode() const { return displayMode_; }
+    void SetDisplayMode(TVpClockDisplayMode value);
+    TVpHandOptions& AnalogOptions() { return *analogOptions_; }
+    const TVpHandOptions& AnalogOptions() const { return *analogOptions_; }
+    TVpDigitalOptions& DigitalOptions() { return *digitalOptions_; }
+    int HourOffset() const { return hourOffset_; }
+    void SetHourOffset(int value);
+    int MinuteOffset() const { return minuteOffset_; }
+    void SetMinuteOffset(int value);
+    int SecondOffset() const { return secondOffset_; }
+    void SetSecondOffset(int value);
+
+    TDateTime DisplayTime() const { return displayTime_; }
+    const TBitmap& FaceBuffer() const { return *faceBuffer_; }
+    TVpTimerPool& TickPool() { return *tickPool_; }
+    std::int32_t TickTriggerHandle() const { return tickTriggerHandle_; }
+
+    TVpNotifyEvent OnHourChange;
+    TVpNotifyEvent OnMinuteChange;
+    TVpNotifyEvent OnSecondChange;
+    TVpNotifyEvent OnCountdownDone;
+
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Shows a new time when its hour, minute or second differs from the one shown.
+    virtual void UpdateDisplayTime(TDateTime value);
+
+    // The timer pool's trigger callback.
+    void ClockTick(TVpTimerPool* sender, std::int32_t handle, std::uint32_t interval,
+                   std::int32_t elapsedTime);
+
+    // Composes the analog picture in FaceBuffer and copies it onto the control's canvas.
+    void RenderAnalog();
+
+protected:
+    void Loaded() override;
+    void Paint() override;
+
+    void AnalogOptionsChanged(TVpHandOptions* sender);
+    void DigitalOptionsChanged(TVpDigitalOptions* sender);
+
+private:
+    std::unique_ptr<TVpTimerPool> tickPool_;
+    bool active_ = false;
+    TVpClockMode clockMode_ = cmClock;
+    std::unique_ptr<TVpDigitalOptions> digitalOptions_;
+    TVpClockDisplayMode displayMode_ = dmAnalog;
+    std::unique_ptr<TVpHandOptions> analogOptions_;
+    TDateTime displayTime_ = 0;
+    bool militaryDisplay_ = false;
+    TDateTime countdownTarget_ = 0;
+    int hourOffset_ = 0;
+    int minuteOffset_ = 0;
+    int secondOffset_ = 0;
+    int savedHeight_ = 0;
+    int savedWidth_ = 0;
+    std::unique_ptr<TBitmap> faceBuffer_;
+    std::int32_t tickTriggerHandle_ = -1;
+    int lastHour_ = 0;
+    int lastMinute_ = 0;
+    int lastSecond_ = 0;
+};
+
+// The clock control the application places on its window.
+class TVpClock : public TVpCustomClock {
+public:
+    using TVpCustomClock::TVpCustomClock;
+};

@@ -1,0 +1,136 @@
+#include "CustomControl.h"
+
+#include "ErrorBox.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <stdexcept>
+
+TCustomControl::TCustomControl(QWidget* owner) : QWidget(owner) {
+    // The control paints every pixel itself, so nothing is erased before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    resize(0, 0);
+}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = std::clamp(width, 0, QWIDGETSIZE_MAX);
+    height_ = std::clamp(height, 0, QWIDGETSIZE_MAX);
+    setGeometry(left_, top_, width_, height_);
+}
+
+void TCustomControl::SetColor(TColor value) {
+    if (value == color_)
+        return;
+    color_ = value;
+    parentColor_ = false;
+    Invalidate();
+}
+
+void TCustomControl::EndLoading() {
+    loading_ = false;
+    Loaded();
+}
+
+TCanvas& TCustomControl::Canvas() {
+    if (!paintCanvas_)
+        throw std::logic_error("The control's canvas is used outside its paint");
+    return *paintCanvas_;
+}
+
+void TCustomControl::MouseWheel(TShiftState, int, TPoint) {}
+
+void TCustomControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    TCanvas canvas(&painter);
+    paintCanvas_ = &canvas;
+    try {
+        Paint();
+    } catch (const std::exception& error) {
+        paintCanvas_ = nullptr;
+        // The error box opens its own event loop, which must not run inside a paint.
+        const std::string message = error.what();
+        QMetaObject::invokeMethod(
+            this, [message] { platform::ShowException(std::runtime_error(message)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    paintCanvas_ = nullptr;
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+TMouseButton MouseButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return TMouseButton::mbLeft;
+    }
+}
+
+void TCustomControl::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    platform::Guarded([&] {
+        if (OnMouseDown)
+            OnMouseDown(this, MouseButtonOf(event->button()), shift, pos.x(), pos.y());
+    });
+}
+
+void TCustomControl::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    platform::Guarded([&] {
+        if (OnMouseMove)
+            OnMouseMove(this, shift, pos.x(), pos.y());
+    });
+}
+
+void TCustomControl::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const TMouseButton button = MouseButtonOf(event->button());
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    QPointer<TCustomControl> self(this);
+    // The popup menu comes first; the release is handled once it has closed.
+    if (button == TMouseButton::mbRight && PopupMenu)
+        PopupMenu->exec(event->globalPosition().toPoint());
+    if (!self)
+        return;
+    platform::Guarded([&] {
+        if (OnMouseUp)
+            OnMouseUp(this, button, shift, pos.x(), pos.y());
+    });
+}
+
+void TCustomControl::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    platform::Guarded([&] {
+        MouseWheel(shift, static_cast<std::int16_t>(event->angleDelta().y()), {pos.x(), pos.y()});
+    });
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Colors.h"
+#include "Graphics.h"
+#include "Types.h"
+
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+
+using TMouseEvent =
+    std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(QObject* sender, TShiftState shift, int x, int y)>;
+using TMouseWheelEvent =
+    std::function<void(QObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos)>;
+
+// A windowed control that paints itself through its own canvas. Every change of position or
+// size passes through SetBounds; while Loading, stored values are being applied, and Loaded
+// runs once they all are.
+class TCustomControl : public QWidget {
+public:
+    explicit TCustomControl(QWidget* owner);
+    ~TCustomControl() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+    void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+    void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+    void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+    TRect ClientRect() const { return {0, 0, width_, height_}; }
+
+    // Moves and sizes the control; the one place every position or size change goes through.
+    virtual void SetBounds(int left, int top, int width, int height);
+
+    // Asks for a repaint of the whole control later.
+    void Invalidate() { update(); }
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value) { parentColor_ = value; }
+
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus); }
+
+    // Applying stored values: BeginLoading, the setters, then EndLoading, which runs Loaded.
+    bool Loading() const { return loading_; }
+    void BeginLoading() { loading_ = true; }
+    void EndLoading();
+
+    // The canvas of the control itself, valid only inside Paint.
+    TCanvas& Canvas();
+
+    // The popup menu opened by a right-button release on the control; not owned.
+    QMenu* PopupMenu = nullptr;
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // Raised with the picture a paint put on the screen, for a window that keys a colour out.
+    std::function<void(const QImage& frame)> OnFramePainted;
+
+protected:
+    // Runs after all stored values are set.
+    virtual void Loaded() {}
+    // Draws the control on its own canvas.
+    virtual void Paint() {}
+    // The wheel: the default passes nothing on.
+    virtual void MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    TColor color_ = clWindow;
+    bool parentColor_ = true;
+    bool loading_ = false;
+    TCanvas* paintCanvas_ = nullptr;
+};
+
+// Button and modifier state of a Qt mouse event.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+TMouseButton MouseButtonOf(Qt::MouseButton button);

@@ -1,0 +1,76 @@
+#include "SystemClock.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+std::function<std::int32_t()>& tickSource() {
+    static std::function<std::int32_t()> source;
+    return source;
+}
+
+std::function<TDateTime()>& nowSource() {
+    static std::function<TDateTime()> source;
+    return source;
+}
+
+constexpr double msPerDay = 86400000.0;
+
+// Days from 30 December 1899 to 1 January 1970.
+constexpr std::int64_t unixEpochDays = 25569;
+
+} // namespace
+
+std::int32_t GetTickCount() {
+    if (tickSource())
+        return tickSource()();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+                    static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+
+TDateTime Now() {
+    if (nowSource())
+        return nowSource()();
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    // The local calendar day counted from 1970, through timegm's day arithmetic.
+    tm dayOnly = local;
+    dayOnly.tm_hour = dayOnly.tm_min = dayOnly.tm_sec = 0;
+    const std::int64_t days = static_cast<std::int64_t>(timegm(&dayOnly)) / 86400;
+    const int ms = static_cast<int>(ts.tv_nsec / 1000000);
+    return static_cast<double>(days + unixEpochDays) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, ms);
+}
+
+void SetTickCountSource(std::function<std::int32_t()> source) {
+    tickSource() = std::move(source);
+}
+
+void SetNowSource(std::function<TDateTime()> source) { nowSource() = std::move(source); }
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+    return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / msPerDay;
+}
+
+TimeParts DecodeTime(TDateTime value) {
+    // nearbyint rounds ties to even under the default rounding mode.
+    const double total = std::nearbyint(value * msPerDay);
+    auto ms = static_cast<std::int64_t>(std::fmod(total, msPerDay));
+    if (ms < 0)
+        ms += 86400000;
+    TimeParts parts;
+    parts.Hour = static_cast<int>(ms / 3600000);
+    parts.Minute = static_cast<int>(ms / 60000 % 60);
+    parts.Second = static_cast<int>(ms / 1000 % 60);
+    parts.Millisecond = static_cast<int>(ms % 1000);
+    return parts;
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// A rectangle whose right and bottom edges lie just outside it.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Moves every side of the rectangle dx and dy outwards (inwards for negative values).
+inline void InflateRect(TRect& rect, int dx, int dy) {
+    rect.Left -= dx;
+    rect.Top -= dy;
+    rect.Right += dx;
+    rect.Bottom += dy;
+}
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Modifier keys and mouse buttons held during a mouse or wheel event.
+enum TShiftFlag : std::uint8_t {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+};
+using TShiftState = std::uint8_t;
+
+enum class TFormStyle { fsNormal, fsStayOnTop };
+using enum TFormStyle;

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the clock in build/ and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+exec build/velmora
