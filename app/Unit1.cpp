@@ -1,0 +1,235 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "ErrorBox.h"
+#include "FileName.h"
+#include "Settings.h"
+#include "X11Window.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+
+TForm1* Form1 = nullptr;
+int DragOffsetX = 0;
+int DragOffsetY = 0;
+bool Dragging = false;
+
+namespace {
+
+constexpr QRgb keyColor = PlainColorToRgb(clFuchsia);
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral("Velmora v1.1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    move(left_, top_);
+    resize(225, 225);
+
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("Настройки"));
+    N2 = PopupMenu1->addAction(QStringLiteral("О программе"));
+    N3 = PopupMenu1->addSeparator();
+    Exit1 = PopupMenu1->addAction(QStringLiteral("Exit"));
+    connect(N1, &QAction::triggered, this, [this] { platform::Guarded([this] { N1Click(); }); });
+    connect(N2, &QAction::triggered, this, [this] { platform::Guarded([this] { N2Click(); }); });
+    connect(Exit1, &QAction::triggered, this,
+            [this] { platform::Guarded([this] { Exit1Click(); }); });
+
+    // The stored layout of the clock, applied while it is loading; it starts at the end.
+    VpClock1 = new TVpClock(this);
+    VpClock1->BeginLoading();
+    VpClock1->SetBounds(0, 0, 225, 225);
+    VpClock1->SetActive(true);
+    VpClock1->SetColor(clFuchsia);
+    VpClock1->SetParentColor(false);
+    VpClock1->SetClockMode(cmClock);
+    VpClock1->SetDisplayMode(dmAnalog);
+    TVpHandOptions& options = VpClock1->AnalogOptions();
+    options.SetDrawMarks(false);
+    options.SetHourHandColor(clBlack);
+    options.SetHourHandLength(50);
+    options.SetHourHandWidth(5);
+    options.SetMinuteHandColor(clBlack);
+    options.SetMinuteHandLength(75);
+    options.SetMinuteHandWidth(3);
+    options.SetSecondHandColor(clRed);
+    options.SetSecondHandLength(80);
+    options.SetSecondHandWidth(1);
+    options.SetShowSecondHand(true);
+    options.SetSolidHands(true);
+    VpClock1->SetHourOffset(0);
+    VpClock1->SetMinuteOffset(0);
+    VpClock1->SetSecondOffset(0);
+    TVpDigitalOptions& digital = VpClock1->DigitalOptions();
+    digital.SetMilitaryTime(false);
+    digital.SetOnColor(clBlack);
+    digital.SetOffColor(clFuchsia);
+    digital.SetBgColor(clFuchsia);
+    digital.SetSize(2);
+    digital.SetShowSeconds(true);
+    VpClock1->PopupMenu = PopupMenu1;
+    VpClock1->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        VpClock1MouseDown(s, b, sh, x, y);
+    };
+    VpClock1->OnMouseMove = [this](QObject* s, TShiftState sh, int x, int y) {
+        VpClock1MouseMove(s, sh, x, y);
+    };
+    VpClock1->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        VpClock1MouseUp(s, b, sh, x, y);
+    };
+    VpClock1->OnBoundsChanged = [this] {
+        if (autoSize_)
+            FitToClock();
+    };
+    VpClock1->OnFramePainted = [this](const QImage& frame) { UpdateKeyMask(frame); };
+    // A clock that cannot start is reported; the window still comes up.
+    platform::Guarded([this] { VpClock1->EndLoading(); });
+
+    platform::WatchWindowState(this, [this] { update(); });
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+int TForm1::Left() const { return x(); }
+int TForm1::Top() const { return y(); }
+void TForm1::SetLeft(int value) { move(value, y()); }
+void TForm1::SetTop(int value) { move(x(), value); }
+
+void TForm1::SetAutoSize(bool value) {
+    autoSize_ = value;
+    if (autoSize_)
+        FitToClock();
+}
+
+void TForm1::FitToClock() {
+    const QSize size(VpClock1->Left() + VpClock1->Width(), VpClock1->Top() + VpClock1->Height());
+    if (this->size() != size)
+        resize(size);
+}
+
+void TForm1::SetFormStyle(TFormStyle value) {
+    formStyle_ = value;
+    platform::SetStaysOnTop(this, value == fsStayOnTop);
+}
+
+void TForm1::FormCreate() {
+    InstallDir = ExecutableDirectory();
+    LoadSettings();
+}
+
+void TForm1::FormPaint() {
+    platform::EnsureSkipTaskbar(this);
+    if (TApplication* app = Application())
+        app->RestoreTopMosts();
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    SaveSettings();
+}
+
+void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y) {
+    if (ClockLocked)
+        return;
+    DragOffsetX = x;
+    DragOffsetY = y;
+    Dragging = true;
+}
+
+void TForm1::VpClock1MouseMove(QObject*, TShiftState, int, int) {
+    if (!Dragging)
+        return;
+    const QPoint cursor = QCursor::pos();
+    SetLeft(cursor.x() - DragOffsetX);
+    SetTop(cursor.y() - DragOffsetY);
+}
+
+void TForm1::VpClock1MouseUp(QObject*, TMouseButton, TShiftState, int, int) { Dragging = false; }
+
+void TForm1::N1Click() {
+    if (ShowSettingsDialog)
+        ShowSettingsDialog();
+}
+
+void TForm1::N2Click() {
+    if (ShowAboutBox)
+        ShowAboutBox();
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(ColorToRGB(clBtnFace)));
+    painter.end();
+    platform::Guarded([this] { FormPaint(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    platform::Guarded([&] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The first window created is the main window: its close ends the program.
+    if (Form1 == this)
+        QCoreApplication::quit();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    // Before the first map, so the window manager never lists the window.
+    platform::EnsureSkipTaskbar(this);
+    QWidget::showEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!keyMask_.isNull())
+        UpdateKeyMask(VpClock1->FaceBuffer().Image());
+}
+
+void TForm1::UpdateKeyMask(const QImage& frame) {
+    // One bit per window pixel: set where the window shows. The clock's key-coloured pixels
+    // are cleared; the window's own background beside the clock shows.
+    const int w = width();
+    const int h = height();
+    if (keyMask_.size() != QSize(w, h))
+        keyMask_ = QImage();
+    QImage mask(w, h, QImage::Format_MonoLSB);
+    // Index 1 is the dark colour, which a bitmap counts as set.
+    mask.setColorTable({0xFFFFFFFFu, 0xFF000000u});
+    mask.fill(1);
+    const int cx = VpClock1->x();
+    const int cy = VpClock1->y();
+    const int fw = std::min(frame.width(), VpClock1->width());
+    const int fh = std::min(frame.height(), VpClock1->height());
+    for (int y = 0; y < fh; ++y) {
+        const int my = y + cy;
+        if (my < 0 || my >= h)
+            continue;
+        const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        uchar* bits = mask.scanLine(my);
+        for (int x = 0; x < fw; ++x) {
+            const int mx = x + cx;
+            if (mx < 0 || mx >= w)
+                continue;
+            if ((line[x] | 0xFF000000u) == keyColor)
+                bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
+        }
+    }
+    if (mask == keyMask_)
+        return;
+    keyMask_ = mask;
+    setMask(QBitmap::fromImage(mask, Qt::MonoOnly));
+}

@@ -25,7 +25,10 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = std::clamp(width, 0, QWIDGETSIZE_MAX);
     height_ = std::clamp(height, 0, QWIDGETSIZE_MAX);
+    const bool resized = size() != QSize(width_, height_);
     setGeometry(left_, top_, width_, height_);
+    if (resized && OnBoundsChanged)
+        OnBoundsChanged();
 }
 
 void TCustomControl::SetColor(TColor value) {

@@ -62,6 +62,9 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
+    // Raised after every change of the control's size.
+    std::function<void()> OnBoundsChanged;
+
     // Raised with the picture a paint put on the screen, for a window that keys a colour out.
     std::function<void(const QImage& frame)> OnFramePainted;
 

@@ -1,0 +1,91 @@
+#include "Application.h"
+
+#include "ErrorBox.h"
+#include "X11Window.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QWidget>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+TApplication* current = nullptr;
+}
+
+TApplication* Application() { return current; }
+
+void PreferX11Platform() {
+    // A platform the user or a test asked for stands.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    current = this;
+    platform::SetErrorHandler(
+        [this](const QString& caption, const QString& text) { ShowErrorBox(caption, text); });
+}
+
+TApplication::~TApplication() {
+    platform::SetErrorHandler({});
+    current = nullptr;
+}
+
+QString TApplication::Title() const { return platform::ApplicationTitle(); }
+void TApplication::SetTitle(const QString& title) { platform::SetApplicationTitle(title); }
+
+void TApplication::NormalizeTopMosts() {
+    if (topMostLevel_++ > 0)
+        return;
+    for (QWidget* window : topLevelWidgets()) {
+        if (window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            platform::SetStaysOnTop(window, false);
+            suspended_.emplace_back(window);
+        }
+    }
+}
+
+void TApplication::RestoreTopMosts() {
+    if (topMostLevel_ == 0)
+        return;
+    if (--topMostLevel_ > 0)
+        return;
+    for (auto it = suspended_.rbegin(); it != suspended_.rend(); ++it)
+        if (*it)
+            platform::SetStaysOnTop(*it, true);
+    suspended_.clear();
+}
+
+void TApplication::ShowErrorBox(const QString& caption, const QString& text) {
+    NormalizeTopMosts();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+    // The main window's next repaint releases the suspension level.
+    if (MainForm)
+        MainForm->update();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) {
+            // The box opens an event loop of its own, which must not run inside a paint.
+            const std::string message = error.what();
+            QMetaObject::invokeMethod(
+                this, [message] { platform::ShowException(std::runtime_error(message)); },
+                Qt::QueuedConnection);
+        } else {
+            platform::ShowException(error);
+        }
+    } catch (...) {
+        platform::ShowException(std::runtime_error("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+// The application object: its title is the caption of every error box, it guards every
+// event against an escaping error, and it suspends the program's topmost windows while an
+// error box is up.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    QString Title() const;
+    void SetTitle(const QString& title);
+
+    // Takes every visible stay-on-top window of the program out of the above layer and
+    // counts one level of suspension.
+    void NormalizeTopMosts();
+    // Releases one level; at the last one the windows taken out are put back, last first.
+    void RestoreTopMosts();
+    int TopMostLevel() const { return topMostLevel_; }
+
+    // The window whose repaint releases a suspension level after an error box.
+    QPointer<QWidget> MainForm;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void ShowErrorBox(const QString& caption, const QString& text);
+
+    int topMostLevel_ = 0;
+    std::vector<QPointer<QWidget>> suspended_;
+};
+
+// The running application object, or null.
+TApplication* Application();
+
+// Before the application object exists: in a Wayland session with an X display, asks Qt for
+// its X11 platform, since Wayland lets no client place its window or keep it on top.
+void PreferX11Platform();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Puts _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER on a top-level window: on the
+// property before the window is first mapped, through the window manager afterwards. Does
+// nothing when the state already holds them or off X11.
+void EnsureSkipTaskbar(QWidget* window);
+
+// Whether the window's _NET_WM_STATE holds the atom of that name (false off X11).
+bool HasNetWmState(QWidget* window, const char* atomName);
+
+// Turns the stay-on-top hint of a top-level window on or off; on a shown window the change
+// goes through the window manager without unmapping the window.
+void SetStaysOnTop(QWidget* window, bool onTop);
+
+// Calls the function whenever the window manager changes the window's state or maps it
+// again, the moments when the skip-taskbar state may have been dropped.
+void WatchWindowState(QWidget* window, std::function<void()> changed);
+
+} // namespace platform
