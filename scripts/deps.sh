@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 libxcb1-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils x11-apps imagemagick
+  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
   python3
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
