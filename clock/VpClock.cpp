@@ -1,0 +1,529 @@
+#include "VpClock.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int defaultSize = 136;
+constexpr std::uint32_t tickInterval = 500;
+constexpr std::int64_t secondsPerDay = 86400;
+
+// Whole seconds of a millisecond count as a date-time, full days in the day count.
+TDateTime MsToTime(std::int64_t ms) {
+    const std::int64_t seconds = ms / 1000;
+    return static_cast<double>(seconds / secondsPerDay) +
+           platform::EncodeTime(0, 0, static_cast<int>(seconds % secondsPerDay), 0);
+}
+
+} // namespace
+
+// Hand options.
+
+TVpHandOptions::TVpHandOptions() : clockFace_(std::make_unique<TBitmap>()) {}
+
+TVpHandOptions::~TVpHandOptions() = default;
+
+void TVpHandOptions::Changed() {
+    if (ChangeHandler)
+        ChangeHandler(this);
+}
+
+void TVpHandOptions::SetClockFace(const TBitmap* picture) {
+    // The bitmap is emptied in place rather than replaced, so that a caller still holding the
+    // face it read earlier never holds a freed one.
+    clockFace_->Assign(picture);
+    Changed();
+}
+
+namespace {
+
+template <class T> bool Store(T& field, T value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+void TVpHandOptions::SetDrawMarks(bool value) {
+    if (Store(drawMarks_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetHourHandColor(TColor value) {
+    if (Store(hourHandColor_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetHourHandLength(TVpPercent value) {
+    if (Store(hourHandLength_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetHourHandWidth(int value) {
+    if (value > 0 && Store(hourHandWidth_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetMinuteHandColor(TColor value) {
+    if (Store(minuteHandColor_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetMinuteHandLength(TVpPercent value) {
+    if (Store(minuteHandLength_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetMinuteHandWidth(int value) {
+    if (value > 0 && Store(minuteHandWidth_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetSecondHandColor(TColor value) {
+    if (Store(secondHandColor_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetSecondHandLength(TVpPercent value) {
+    if (Store(secondHandLength_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetSecondHandWidth(int value) {
+    if (value > 0 && Store(secondHandWidth_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetShowSecondHand(bool value) {
+    if (Store(showSecondHand_, value))
+        Changed();
+}
+
+void TVpHandOptions::SetSolidHands(bool value) {
+    if (Store(solidHands_, value))
+        Changed();
+}
+
+void TVpHandOptions::Assign(const TVpHandOptions& source) {
+    hourHandColor_ = source.hourHandColor_;
+    hourHandLength_ = source.hourHandLength_;
+    hourHandWidth_ = source.hourHandWidth_;
+    minuteHandColor_ = source.minuteHandColor_;
+    minuteHandLength_ = source.minuteHandLength_;
+    minuteHandWidth_ = source.minuteHandWidth_;
+    secondHandColor_ = source.secondHandColor_;
+    secondHandLength_ = source.secondHandLength_;
+    secondHandWidth_ = source.secondHandWidth_;
+    showSecondHand_ = source.showSecondHand_;
+    solidHands_ = source.solidHands_;
+    ChangeHandler = source.ChangeHandler;
+}
+
+// Digital options.
+
+void TVpDigitalOptions::Changed() {
+    if (ChangeHandler)
+        ChangeHandler(this);
+}
+
+void TVpDigitalOptions::SetOnColor(TColor value) {
+    if (Store(onColor_, value))
+        Changed();
+}
+
+void TVpDigitalOptions::SetOffColor(TColor value) {
+    if (Store(offColor_, value))
+        Changed();
+}
+
+void TVpDigitalOptions::SetBgColor(TColor value) {
+    if (Store(bgColor_, value))
+        Changed();
+}
+
+void TVpDigitalOptions::SetSize(TSegmentSize value) {
+    if (Store(size_, value))
+        Changed();
+}
+
+void TVpDigitalOptions::SetShowSeconds(bool value) {
+    if (Store(showSeconds_, value))
+        Changed();
+}
+
+void TVpDigitalOptions::SetMilitaryTime(bool value) {
+    if (Store(militaryTime_, value))
+        Changed();
+}
+
+// Digital display.
+
+namespace {
+
+// Segments a to g of each digit, bit 0 being a.
+constexpr std::uint8_t digitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                            0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// Each segment's rectangle in a digit cell 4 units wide and 7 high.
+constexpr QRect segmentRects[7] = {{1, 0, 2, 1}, {3, 1, 1, 2}, {3, 4, 1, 2}, {1, 6, 2, 1},
+                                   {0, 4, 1, 2}, {0, 1, 1, 2}, {1, 3, 2, 1}};
+
+// Width of a character's cell in segment units.
+int CellWidth(QChar c) {
+    if (c == u':')
+        return 1;
+    if (c == u' ')
+        return 2;
+    return 4;
+}
+
+} // namespace
+
+TVpLEDClockDisplay::TVpLEDClockDisplay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Clicks belong to the clock underneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fitToText();
+}
+
+void TVpLEDClockDisplay::SetOptions(const TVpDigitalOptions& options) {
+    onColor_ = options.OnColor();
+    offColor_ = options.OffColor();
+    bgColor_ = options.BgColor();
+    // The segment size is declared as 2 to 10; other stored values are drawn at the nearest.
+    segment_ = std::clamp<int>(options.Size(), 2, 10);
+    fitToText();
+    update();
+}
+
+void TVpLEDClockDisplay::SetText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    fitToText();
+    update();
+}
+
+void TVpLEDClockDisplay::fitToText() {
+    int units = 1;
+    for (const QChar c : text_)
+        units += CellWidth(c) + 1;
+    resize(units * segment_, 9 * segment_);
+}
+
+void TVpLEDClockDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int s = segment_;
+    painter.fillRect(rect(), QColor::fromRgb(ColorToRGB(bgColor_)));
+    const QColor on = QColor::fromRgb(ColorToRGB(onColor_));
+    const QColor off = QColor::fromRgb(ColorToRGB(offColor_));
+    int x = s;
+    const int y = s;
+    for (const QChar c : text_) {
+        const int width = CellWidth(c);
+        if (c.isDigit()) {
+            const std::uint8_t lit = digitSegments[c.digitValue()];
+            for (int i = 0; i < 7; ++i) {
+                const QRect& r = segmentRects[i];
+                painter.fillRect(x + r.x() * s, y + r.y() * s, r.width() * s, r.height() * s,
+                                 (lit >> i) & 1 ? on : off);
+            }
+        } else if (c == u':') {
+            painter.fillRect(x, y + 2 * s, s, s, on);
+            painter.fillRect(x, y + 4 * s, s, s, on);
+        } else if (c != u' ') {
+            QFont font = painter.font();
+            font.setPixelSize(4 * s);
+            painter.setFont(font);
+            painter.setPen(on);
+            painter.drawText(QRect(x, y, width * s, 7 * s), Qt::AlignCenter, QString(c));
+        }
+        x += (width + 1) * s;
+    }
+}
+
+// The clock.
+
+TVpCustomClock::TVpCustomClock(QWidget* owner) : TVpCustomControl(owner) {
+    SetWidth(defaultSize);
+    SetHeight(defaultSize);
+    SetClockMode(cmClock);
+    tickPool_ = std::make_unique<TVpTimerPool>(nullptr);
+
+    analogOptions_ = std::make_unique<TVpHandOptions>();
+    analogOptions_->ChangeHandler = [this](TVpHandOptions* sender) {
+        AnalogOptionsChanged(sender);
+    };
+    TVpHandOptions& hands = *analogOptions_;
+    hands.SetHourHandColor(clBlack);
+    hands.SetHourHandLength(60);
+    hands.SetHourHandWidth(4);
+    hands.SetMinuteHandColor(clBlack);
+    hands.SetMinuteHandLength(80);
+    hands.SetMinuteHandWidth(3);
+    hands.SetSecondHandColor(clRed);
+    hands.SetSecondHandLength(90);
+    hands.SetSecondHandWidth(1);
+    hands.SetShowSecondHand(true);
+    hands.solidHands_ = true;
+
+    digitalOptions_ = std::make_unique<TVpDigitalOptions>();
+    digitalOptions_->ChangeHandler = [this](TVpDigitalOptions* sender) {
+        DigitalOptionsChanged(sender);
+    };
+
+    faceBuffer_ = std::make_unique<TBitmap>();
+    faceBuffer_->SetWidth(Width());
+    faceBuffer_->SetHeight(Height());
+    tickTriggerHandle_ = -1;
+}
+
+TVpCustomClock::~TVpCustomClock() {
+    // No error may leave a destructor; the pool that could raise one is destroyed right after.
+    try {
+        SetActive(false);
+    } catch (const std::exception&) {
+    }
+    analogOptions_.reset();
+    digitalOptions_.reset();
+    faceBuffer_.reset();
+}
+
+void TVpCustomClock::Loaded() {
+    TVpCustomControl::Loaded();
+    AnalogOptionsChanged(analogOptions_.get());
+    DigitalOptionsChanged(digitalOptions_.get());
+    const bool stored = active_;
+    active_ = false;
+    SetActive(stored);
+}
+
+void TVpCustomClock::AnalogOptionsChanged(TVpHandOptions*) {
+    if (displayMode_ == dmAnalog)
+        Invalidate();
+}
+
+void TVpCustomClock::DigitalOptionsChanged(TVpDigitalOptions*) {
+    if (displayMode_ != dmDigital || !ledDisplay_)
+        return;
+    ledDisplay_->SetOptions(*digitalOptions_);
+    FitToLedDisplay();
+    Invalidate();
+}
+
+void TVpCustomClock::SetActive(bool value) {
+    if (Loading()) {
+        active_ = value;
+        return;
+    }
+    if (value == active_)
+        return;
+    active_ = value;
+    if (value) {
+        if (displayMode_ == dmDigital)
+            militaryDisplay_ = digitalOptions_->MilitaryTime();
+        if (tickTriggerHandle_ == -1) {
+            tickTriggerHandle_ = tickPool_->AddTrigger(
+                tickInterval, [this](TVpTimerPool* sender, std::int32_t handle,
+                                     std::uint32_t interval, std::int32_t elapsedTime) {
+                    ClockTick(sender, handle, interval, elapsedTime);
+                });
+        }
+        switch (clockMode_) {
+        case cmClock:
+            displayTime_ = platform::Now();
+            break;
+        case cmCountdownTimer:
+            countdownTarget_ = CountdownStart();
+            break;
+        case cmTimer:
+            displayTime_ = 0;
+            break;
+        }
+    } else if (tickTriggerHandle_ >= 0) {
+        tickPool_->RemoveTrigger(tickTriggerHandle_);
+        tickTriggerHandle_ = -1;
+    }
+    Invalidate();
+}
+
+void TVpCustomClock::SetClockMode(TVpClockMode value) {
+    if (value == clockMode_)
+        return;
+    if (active_)
+        SetActive(false);
+    clockMode_ = value;
+    digitalOptions_->SetMilitaryTime(value != cmClock);
+    if (value == cmCountdownTimer)
+        UpdateDisplayTime(CountdownStart());
+    else
+        displayTime_ = 0;
+    Invalidate();
+}
+
+void TVpCustomClock::SetDisplayMode(TVpClockDisplayMode value) {
+    if (value == displayMode_)
+        return;
+    displayMode_ = value;
+    if (value == dmAnalog) {
+        delete ledDisplay_;
+        ledDisplay_ = nullptr;
+        if (savedHeight_ < savedWidth_) {
+            SetHeight(defaultSize);
+            SetWidth(defaultSize);
+        } else {
+            SetHeight(savedHeight_);
+            SetWidth(savedWidth_);
+        }
+        // The screen copy of this background arrives with the repaint requested below: a
+        // widget's own surface can be drawn on only while it paints.
+        TCanvas& canvas = faceBuffer_->Canvas();
+        canvas.BrushColor = Color();
+        canvas.FillRect(ClientRect());
+    } else {
+        savedHeight_ = Height();
+        savedWidth_ = Width();
+        ledDisplay_ = new TVpLEDClockDisplay(this);
+        ledDisplay_->SetOptions(*digitalOptions_);
+        ShowDigitalTime();
+        ledDisplay_->show();
+        FitToLedDisplay();
+    }
+    Invalidate();
+}
+
+void TVpCustomClock::SetHourOffset(int value) {
+    if (value == hourOffset_ || value < -24 || value > 24)
+        return;
+    hourOffset_ = value;
+    if (clockMode_ == cmCountdownTimer)
+        UpdateDisplayTime(CountdownStart());
+    Invalidate();
+}
+
+void TVpCustomClock::SetMinuteOffset(int value) {
+    if (value == minuteOffset_ || value < -60 || value > 60)
+        return;
+    minuteOffset_ = value;
+    if (clockMode_ == cmCountdownTimer)
+        UpdateDisplayTime(CountdownStart());
+    Invalidate();
+}
+
+void TVpCustomClock::SetSecondOffset(int value) {
+    if (value == secondOffset_ || value < -59 || value > 59)
+        return;
+    secondOffset_ = value;
+    if (clockMode_ == cmCountdownTimer)
+        UpdateDisplayTime(CountdownStart());
+    Invalidate();
+}
+
+void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
+    TVpCustomControl::SetBounds(left, top, width, height);
+    // The digital display decides the control's size.
+    if (displayMode_ == dmDigital && ledDisplay_ &&
+        (Width() != ledDisplay_->width() || Height() != ledDisplay_->height()))
+        TVpCustomControl::SetBounds(left, top, ledDisplay_->width(), ledDisplay_->height());
+    if (faceBuffer_) {
+        faceBuffer_->SetWidth(Width());
+        faceBuffer_->SetHeight(Height());
+    }
+    Invalidate();
+}
+
+void TVpCustomClock::Paint() {
+    if (displayMode_ == dmAnalog)
+        RenderAnalog();
+}
+
+void TVpCustomClock::ClockTick(TVpTimerPool*, std::int32_t, std::uint32_t,
+                               std::int32_t elapsedTime) {
+    switch (clockMode_) {
+    case cmClock: {
+        const platform::TimeParts now = platform::DecodeTime(platform::Now());
+        const int t = now.Minute + minuteOffset_;
+        const int minute = ((t % 60) + 60) % 60;
+        const int carry = (t - minute) / 60;
+        int hour = now.Hour + carry + hourOffset_;
+        while (hour > 23)
+            hour -= 24;
+        while (hour < 0)
+            hour += 24;
+        UpdateDisplayTime(platform::EncodeTime(hour, minute, now.Second, now.Millisecond));
+        break;
+    }
+    case cmTimer:
+        UpdateDisplayTime(MsToTime(elapsedTime));
+        break;
+    case cmCountdownTimer: {
+        const std::int64_t target = std::llround(countdownTarget_ * secondsPerDay);
+        const std::int64_t left = target - elapsedTime / 1000;
+        if (left > 0) {
+            UpdateDisplayTime(MsToTime(left * 1000));
+            break;
+        }
+        UpdateDisplayTime(0);
+        SetActive(false);
+        if (OnCountdownDone)
+            OnCountdownDone(this);
+        break;
+    }
+    }
+}
+
+void TVpCustomClock::UpdateDisplayTime(TDateTime value) {
+    const platform::TimeParts next = platform::DecodeTime(value);
+    const platform::TimeParts shown = platform::DecodeTime(displayTime_);
+    if (next.Hour == shown.Hour && next.Minute == shown.Minute && next.Second == shown.Second)
+        return;
+    displayTime_ = value;
+    // Each Last field moves on only once its own event has returned, so an event that fails
+    // is raised again at the next shown second.
+    if (next.Hour != lastHour_ && OnHourChange)
+        OnHourChange(this);
+    lastHour_ = next.Hour;
+    if (next.Minute != lastMinute_ && OnMinuteChange)
+        OnMinuteChange(this);
+    lastMinute_ = next.Minute;
+    if (next.Second != lastSecond_ && OnSecondChange)
+        OnSecondChange(this);
+    lastSecond_ = next.Second;
+    if (displayMode_ == dmDigital)
+        ShowDigitalTime();
+    Invalidate();
+}
+
+void TVpCustomClock::ShowDigitalTime() {
+    if (!ledDisplay_)
+        return;
+    const platform::TimeParts parts = platform::DecodeTime(displayTime_);
+    const bool seconds = digitalOptions_->ShowSeconds();
+    int hour = parts.Hour;
+    QString suffix;
+    if (!militaryDisplay_) {
+        suffix = hour < 12 ? QStringLiteral(" am") : QStringLiteral(" pm");
+        hour = hour % 12 == 0 ? 12 : hour % 12;
+    }
+    QString text =
+        QStringLiteral("%1:%2").arg(hour, 2, 10, QChar(u'0')).arg(parts.Minute, 2, 10, QChar(u'0'));
+    if (seconds)
+        text += QStringLiteral(":%1").arg(parts.Second, 2, 10, QChar(u'0'));
+    ledDisplay_->SetText(text + suffix);
+}
+
+void TVpCustomClock::FitToLedDisplay() {
+    if (ledDisplay_)
+        SetBounds(Left(), Top(), ledDisplay_->width(), ledDisplay_->height());
+}
+
+TDateTime TVpCustomClock::CountdownStart() const {
+    const std::int64_t seconds =
+        std::int64_t{hourOffset_} * 3600 + std::int64_t{minuteOffset_} * 60 + secondOffset_;
+    return MsToTime(std::max<std::int64_t>(seconds, 0) * 1000);
+}

@@ -118,6 +118,29 @@ private:
     bool militaryTime_ = true;
 };
 
+// The digital display: the shown time as seven-segment digits on a plain panel.
+class TVpLEDClockDisplay : public QWidget {
+public:
+    explicit TVpLEDClockDisplay(QWidget* parent);
+
+    // Takes the colours and the segment size; the display then fits its text.
+    void SetOptions(const TVpDigitalOptions& options);
+    const QString& Text() const { return text_; }
+    void SetText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitToText();
+
+    QString text_;
+    TColor onColor_ = clLime;
+    TColor offColor_ = 0x0E3432;
+    TColor bgColor_ = clBlack;
+    int segment_ = 2;
+};
+
 // The state and behaviour of the clock control.
 class TVpCustomClock : public TVpCustomControl {
 public:
@@ -144,6 +167,11 @@ public:
     const TBitmap& FaceBuffer() const { return *faceBuffer_; }
     TVpTimerPool& TickPool() { return *tickPool_; }
     std::int32_t TickTriggerHandle() const { return tickTriggerHandle_; }
+    // Present only in dmDigital.
+    const TVpLEDClockDisplay* LedDisplay() const { return ledDisplay_; }
+    int LastHour() const { return lastHour_; }
+    int LastMinute() const { return lastMinute_; }
+    int LastSecond() const { return lastSecond_; }
 
     TVpNotifyEvent OnHourChange;
     TVpNotifyEvent OnMinuteChange;
@@ -170,6 +198,10 @@ protected:
     void DigitalOptionsChanged(TVpDigitalOptions* sender);
 
 private:
+    void ShowDigitalTime();
+    void FitToLedDisplay();
+    TDateTime CountdownStart() const;
+
     std::unique_ptr<TVpTimerPool> tickPool_;
     bool active_ = false;
     TVpClockMode clockMode_ = cmClock;
@@ -184,6 +216,8 @@ private:
     int secondOffset_ = 0;
     int savedHeight_ = 0;
     int savedWidth_ = 0;
+    // Owned as a child widget.
+    TVpLEDClockDisplay* ledDisplay_ = nullptr;
     std::unique_ptr<TBitmap> faceBuffer_;
     std::int32_t tickTriggerHandle_ = -1;
     int lastHour_ = 0;
