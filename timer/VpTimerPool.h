@@ -64,8 +64,16 @@ private:
     void RestartWindowTimer();
     void CountEnabled();
 
+    // The trigger that one pass is firing, kept alive when a callback removes it.
+    struct FiringFrame {
+        TimerTrigger* record = nullptr;
+        std::unique_ptr<TimerTrigger> removed;
+        FiringFrame* outer = nullptr;
+    };
+
     std::vector<std::unique_ptr<TimerTrigger>> triggers_;
     std::unique_ptr<platform::WindowTimer> timer_;
     std::uint32_t period_ = 0;
     std::int32_t enabledCount_ = 0;
+    FiringFrame* firing_ = nullptr;
 };

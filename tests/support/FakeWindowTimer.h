@@ -1,0 +1,139 @@
+#pragma once
+
+#include "SystemClock.h"
+#include "WindowTimer.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fakes {
+
+// One call that the code under test made on a window timer.
+struct TimerCall {
+    enum Kind { Start, Stop };
+    Kind kind = Stop;
+    std::uint32_t period = 0;
+    bool operator==(const TimerCall&) const = default;
+};
+
+inline TimerCall Started(std::uint32_t period) {
+    return {TimerCall::Start, period};
+}
+inline TimerCall Stopped() {
+    return {TimerCall::Stop, 0};
+}
+
+// What a test can see of one timer the factory made; it outlives the timer itself.
+struct TimerRecord {
+    std::vector<TimerCall> calls;
+    bool running = false;
+    std::uint32_t period = 0;
+    bool destroyed = false;
+    platform::WindowTimer* timer = nullptr;
+};
+
+// A window timer that only records; expiries come from the test.
+class FakeWindowTimer final : public platform::WindowTimer {
+public:
+    FakeWindowTimer(std::shared_ptr<TimerRecord> record, const bool& failStart)
+        : record_(std::move(record)), failStart_(failStart) {
+        record_->timer = this;
+    }
+    ~FakeWindowTimer() override {
+        record_->running = false;
+        record_->destroyed = true;
+        record_->timer = nullptr;
+    }
+
+    bool Start(std::uint32_t periodMs) override {
+        record_->calls.push_back(Started(periodMs));
+        record_->running = !failStart_;
+        record_->period = failStart_ ? 0 : periodMs;
+        return !failStart_;
+    }
+    void Stop() override {
+        record_->calls.push_back(Stopped());
+        record_->running = false;
+        record_->period = 0;
+    }
+
+private:
+    std::shared_ptr<TimerRecord> record_;
+    const bool& failStart_;
+};
+
+// Installs a factory of fake window timers for its lifetime, then restores the real one.
+class FakeWindowTimers {
+public:
+    FakeWindowTimers() {
+        platform::SetWindowTimerFactory([this]() -> std::unique_ptr<platform::WindowTimer> {
+            records_.push_back(std::make_shared<TimerRecord>());
+            return std::make_unique<FakeWindowTimer>(records_.back(), failStart_);
+        });
+    }
+    ~FakeWindowTimers() { platform::SetWindowTimerFactory({}); }
+    FakeWindowTimers(const FakeWindowTimers&) = delete;
+    FakeWindowTimers& operator=(const FakeWindowTimers&) = delete;
+
+    // While set, every Start fails as when the system has no timer left.
+    void FailStart(bool fail) { failStart_ = fail; }
+
+    std::size_t Created() const { return records_.size(); }
+    // The latest timer made, or the one at that index in order of creation.
+    const TimerRecord& Timer() const { return At(records_.size() - 1); }
+    const TimerRecord& At(std::size_t index) const {
+        if (index >= records_.size())
+            throw std::out_of_range("no such fake timer");
+        return *records_[index];
+    }
+    void ClearCalls() {
+        for (auto& record : records_)
+            record->calls.clear();
+    }
+
+    // One expiry of the latest timer; false (and nothing happens) when it is not running, as
+    // a stopped timer never expires.
+    bool Fire() { return FireAt(records_.size() - 1); }
+    bool FireAt(std::size_t index) {
+        const TimerRecord& record = At(index);
+        if (!record.running || record.timer == nullptr || !record.timer->OnTimer)
+            return false;
+        record.timer->OnTimer();
+        return true;
+    }
+
+private:
+    std::vector<std::shared_ptr<TimerRecord>> records_;
+    bool failStart_ = false;
+};
+
+// Replaces the tick counter for its lifetime with one the test sets by hand.
+class FakeTickCount {
+public:
+    explicit FakeTickCount(std::int32_t start = 0) : now_(start) {
+        platform::SetTickCountSource([this] {
+            ++reads_;
+            return now_;
+        });
+    }
+    ~FakeTickCount() { platform::SetTickCountSource({}); }
+    FakeTickCount(const FakeTickCount&) = delete;
+    FakeTickCount& operator=(const FakeTickCount&) = delete;
+
+    void Set(std::int32_t now) { now_ = now; }
+    // Moves on by ms, wrapping as the real counter does.
+    void Advance(std::int32_t ms) {
+        now_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(now_) +
+                                         static_cast<std::uint32_t>(ms));
+    }
+    std::int32_t Now() const { return now_; }
+    int Reads() const { return reads_; }
+
+private:
+    std::int32_t now_ = 0;
+    int reads_ = 0;
+};
+
+} // namespace fakes
