@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Measures what the clock costs on a desktop, beside xclock and a bare Qt clock.
+
+On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up):
+velmora at 225 x 225, `xclock -analog -update 1 -geometry 225x225` and tools/bare_clock.
+For each it reports CPU time per minute (all threads, utime + stime from /proc) of the
+program and of the X server during that minute, resident memory (VmRSS) at its end, and
+voluntary context switches per minute summed over all threads. Then it times velmora's
+start to its first painted frame, with a clock.ini naming a 600-pixel clock and skin and
+without any clock.ini, and gives the medians and their ratio.
+
+    scripts/measure.py [--build-dir build] [--seconds 60] [--rounds 1] [--starts 7]
+
+The build directory must hold velmora (with Skins beside it) and tools/bare_clock.
+"""
+
+import argparse
+import ctypes
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "desktop"))
+import harness  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """utime + stime of a whole process (every thread, those that ended too), in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # Fields 14 and 15 of stat; the split above starts at field 3.
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def run_time_seconds(pid):
+    """Time on a CPU summed over the live threads (schedstat, in nanoseconds): a finer figure
+    than utime + stime, whose clock ticks are coarse for a program that idles."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
+
+
+def voluntary_switches(pid):
+    """Voluntary context switches summed over the process's live threads."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # A thread that ended between the listing and the read.
+    return total
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for {pid}")
+
+
+def thread_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+class PixelReader:
+    """Reads single screen pixels through Xlib: fast enough to poll for a first frame."""
+
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self, display):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.c_void_p
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XGetPixel.restype = ctypes.c_ulong
+        x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # Xlib's default handler ends the process on a protocol error.
+        self._handler = self.ERROR_HANDLER(lambda d, e: 0)
+        x.XSetErrorHandler(self._handler)
+        self._x = x
+        self._display = x.XOpenDisplay(display.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open display {display}")
+        self._root = x.XDefaultRootWindow(self._display)
+
+    def pixel(self, px, py):
+        image = self._x.XGetImage(self._display, self._root, px, py, 1, 1, 0xFFFFFFFF, 2)
+        if not image:
+            return None
+        value = self._x.XGetPixel(image, 0, 0)
+        self._x.XDestroyImage(image)
+        return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+
+    def close(self):
+        self._x.XCloseDisplay(self._display)
+
+
+def bmp_width(path):
+    with open(path, "rb") as f:
+        header = f.read(26)
+    if header[:2] != b"BM":
+        return None
+    return struct.unpack("<i", header[18:22])[0]
+
+
+def measure_minute(desktop, argv, cwd, seconds, warmup, find_window):
+    """Starts one program, lets it settle, and measures it and the X server for a while."""
+    process = desktop.spawn(argv, cwd=cwd, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        harness.wait_until(lambda: find_window(process), timeout=15,
+                           what=f"a window of {argv[0]}")
+        time.sleep(warmup)
+        xpid = desktop.xvfb.pid
+        def sample():
+            return (cpu_seconds(process.pid), cpu_seconds(xpid), voluntary_switches(process.pid),
+                    run_time_seconds(process.pid), run_time_seconds(xpid))
+        before = sample()
+        start = time.monotonic()
+        time.sleep(seconds)
+        elapsed = time.monotonic() - start
+        after = sample()
+        per_minute = 60.0 / elapsed
+        return {
+            "cpu": (after[0] - before[0]) * per_minute,
+            "xcpu": (after[1] - before[1]) * per_minute,
+            "switches": (after[2] - before[2]) * per_minute,
+            "run": (after[3] - before[3]) * per_minute,
+            "xrun": (after[4] - before[4]) * per_minute,
+            "rss": rss_kib(process.pid) / 1024.0,
+            "threads": thread_count(process.pid),
+        }
+    finally:
+        harness.stop_process(process)
+
+
+def window_of(desktop):
+    def find(process):
+        if process.poll() is not None:
+            raise RuntimeError(f"program ended early with {process.returncode}")
+        return [w for w in desktop.windows_of(process.pid)
+                if (info := desktop.window_info(w)) and info.viewable
+                and not info.override_redirect]
+    return find
+
+
+def time_first_frame(desktop, reader, install, clock_ini, centre, timeout=15):
+    """Seconds from velmora's start until the centre of its window stops showing the desktop."""
+    ini = os.path.join(install, "clock.ini")
+    if os.path.exists(ini):
+        os.remove(ini)
+    if clock_ini is not None:
+        with open(ini, "wb") as f:
+            f.write(clock_ini)
+    start = time.monotonic()
+    process = desktop.spawn([os.path.join(install, "velmora")], cwd=install,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while True:
+            if reader.pixel(*centre) not in (None, desktop.root_colour):
+                return time.monotonic() - start
+            if process.poll() is not None:
+                raise RuntimeError(f"velmora ended early with {process.returncode}")
+            if time.monotonic() - start > timeout:
+                raise RuntimeError("velmora painted nothing at its centre")
+            time.sleep(0.002)
+    finally:
+        harness.stop_process(process)
+        # Let the server drop the old window before the next start is timed.
+        time.sleep(0.3)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build-dir", default=os.environ.get("VELMORA_BUILD_DIR", "build"))
+    parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--warmup", type=float, default=5.0)
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="minutes per program, interleaved; medians are reported")
+    parser.add_argument("--starts", type=int, default=7, help="timed starts per case")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build_dir)
+    os.environ["VELMORA_BUILD_DIR"] = build
+    bare = os.path.join(build, "tools", "bare_clock")
+    for path in (os.path.join(build, "velmora"), bare, shutil.which("xclock")):
+        if not path or not os.access(path, os.X_OK):
+            sys.exit(f"missing program: {path}")
+
+    desktop = harness.Desktop().start()
+    try:
+        install = tempfile.mkdtemp(prefix="install-", dir=desktop.tmp)
+        shutil.copy2(os.path.join(build, "velmora"), install)
+        shutil.copytree(os.path.join(build, "Skins"), os.path.join(install, "Skins"))
+        with open(os.path.join(install, "clock.ini"), "wb") as f:
+            f.write(harness.clock_ini(left=504, top=99, size=225))
+        programs = [
+            ("velmora", [os.path.join(install, "velmora")], install),
+            ("xclock", ["xclock", "-analog", "-update", "1", "-geometry", "225x225+504+99"],
+             desktop.tmp),
+            ("bare Qt", [bare], desktop.tmp),
+        ]
+        results = {name: [] for name, _, _ in programs}
+        for round_ in range(args.rounds):
+            for name, argv, cwd in programs:
+                print(f"round {round_ + 1}: {name} for {args.seconds:.0f} s ...", flush=True)
+                results[name].append(measure_minute(desktop, argv, cwd, args.seconds,
+                                                    args.warmup, window_of(desktop)))
+
+        median = {name: {key: statistics.median(r[key] for r in runs) for key in runs[0]}
+                  for name, runs in results.items()}
+        print()
+        print("Per minute; CPU in ms from utime + stime, [in brackets] from schedstat.")
+        print(f"{'':<10} {'CPU prog':>16} {'CPU X server':>16} {'CPU sum':>16} "
+              f"{'RSS MiB':>8} {'vol. cs':>8} {'threads':>8}")
+
+        def ms(stat, run):
+            return f"{stat * 1000:>6.0f} [{run * 1000:>6.1f}]"
+        for name, m in median.items():
+            print(f"{name:<10} {ms(m['cpu'], m['run']):>16} {ms(m['xcpu'], m['xrun']):>16} "
+                  f"{ms(m['cpu'] + m['xcpu'], m['run'] + m['xrun']):>16} "
+                  f"{m['rss']:>8.1f} {m['switches']:>8.0f} {m['threads']:>8.0f}")
+        v, x, b = median["velmora"], median["xclock"], median["bare Qt"]
+
+        def verdict(ok):
+            return "met" if ok else "NOT met"
+        print()
+        print(f"wake-ups: velmora {v['switches']:.0f} <= bare Qt {b['switches']:.0f}: "
+              f"{verdict(v['switches'] <= b['switches'])}")
+        print(f"memory:   velmora {v['rss']:.1f} MiB within 2 MiB of bare Qt {b['rss']:.1f} MiB: "
+              f"{verdict(v['rss'] <= b['rss'] + 2.0)}")
+        print(f"CPU:      velmora + X {(v['cpu'] + v['xcpu']) * 1000:.0f} ms <= xclock + X "
+              f"{(x['cpu'] + x['xcpu']) * 1000:.0f} ms: "
+              f"{verdict(v['cpu'] + v['xcpu'] <= x['cpu'] + x['xcpu'] + 1e-9)} "
+              f"(schedstat {(v['run'] + v['xrun']) * 1000:.1f} ms <= "
+              f"{(x['run'] + x['xrun']) * 1000:.1f} ms: "
+              f"{verdict(v['run'] + v['xrun'] <= x['run'] + x['xrun'])})")
+
+        if args.starts > 0:
+            skins = os.path.join(install, "Skins")
+            big = [n for n in harness.skin_names() if bmp_width(os.path.join(skins, n)) == 600]
+            if not big:
+                print("\nstart-up: no 600-pixel skin in Skins/, not measured")
+                return
+            reader = PixelReader(desktop.display)
+            try:
+                with_settings = harness.clock_ini(left=300, top=200, size=600, skin=big[0])
+                times = {"600-pixel clock.ini": [], "no clock.ini": []}
+                for _ in range(args.starts):
+                    times["600-pixel clock.ini"].append(time_first_frame(
+                        desktop, reader, install, with_settings, (600, 500)))
+                    times["no clock.ini"].append(time_first_frame(
+                        desktop, reader, install, None, (212, 212)))
+            finally:
+                reader.close()
+            print(f"\nstart-up to first painted frame, median of {args.starts} starts:")
+            for name, values in times.items():
+                print(f"  {name:<20} {statistics.median(values) * 1000:7.1f} ms "
+                      f"(min {min(values) * 1000:.1f}, max {max(values) * 1000:.1f})")
+            ratio = statistics.median(times["600-pixel clock.ini"]) / \
+                statistics.median(times["no clock.ini"])
+            print(f"  ratio 600-pixel / none: {ratio:.2f}")
+    finally:
+        desktop.stop()
+
+
+if __name__ == "__main__":
+    main()

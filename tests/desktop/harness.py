@@ -1,0 +1,493 @@
+"""Drives the clock on a real X desktop: Xvfb, openbox, xdotool and ImageMagick.
+
+Each test gets its own display, window manager and program, and every process the harness
+starts is stopped by its process id when the test ends, pass or fail.
+
+Typical use:
+
+    class MyTest(harness.DesktopTestCase):
+        def test_something(self):
+            clock = self.start_velmora(clock_ini=harness.clock_ini(left=504, top=99))
+            shot = self.desktop.capture()
+            self.assertEqual(shot.pixel(0, 0), self.desktop.root_colour)
+
+The build directory comes from the environment variable VELMORA_BUILD_DIR (the directory that
+holds the velmora executable and its Skins folder).
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+ROOT_COLOUR = (0x2E, 0x6B, 0x4F)
+"""The desktop's solid colour: no skin, hand or cap colour the clock uses."""
+
+SCREEN_SIZE = (1280, 1024)
+FUCHSIA = (255, 0, 255)
+BLACK = (0, 0, 0)
+RED = (255, 0, 0)
+
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    # A harness killed by a test timeout cannot run its cleanups; its children then go too.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def build_dir():
+    """The build directory under test, from VELMORA_BUILD_DIR."""
+    path = os.environ.get("VELMORA_BUILD_DIR")
+    if not path:
+        raise RuntimeError("VELMORA_BUILD_DIR must name the build directory that holds velmora")
+    return os.path.abspath(path)
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    """Polls predicate() until it gives a true value, which is returned; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def stop_process(process, grace=3.0):
+    """Ends one process that the harness started, by its pid: SIGTERM, then SIGKILL."""
+    if process.poll() is not None:
+        return
+    try:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+    except ProcessLookupError:
+        pass
+
+
+def clock_ini(left=504, top=99, size=225, hour="clBlack", minute="clBlack", second="clRed",
+              show_seconds=True, locked=False, on_top=False, skin=None):
+    """The ten lines of a clock.ini, each ended by CR LF, as bytes.
+
+    skin defaults to the first skin of the build's Skins folder (sorted by name).
+    """
+    if skin is None:
+        skins = skin_names()
+        skin = skins[0] if skins else ""
+    flag = lambda value: "-1" if value else "0"
+    lines = [str(left), str(top), str(size), hour, minute, second, flag(show_seconds),
+             flag(locked), flag(on_top), skin]
+    return "".join(line + "\r\n" for line in lines).encode("utf-8")
+
+
+def skin_names():
+    """The .bmp file names in the build's Skins folder, sorted."""
+    folder = os.path.join(build_dir(), "Skins")
+    if not os.path.isdir(folder):
+        return []
+    return sorted(n for n in os.listdir(folder) if n.lower().endswith(".bmp"))
+
+
+class Image:
+    """An RGB picture read from the screen; pixel(x, y) gives (r, g, b) in its own coordinates."""
+
+    def __init__(self, width, height, data, origin=(0, 0)):
+        self.width = width
+        self.height = height
+        self.origin = origin
+        self._data = data
+
+    @classmethod
+    def from_ppm(cls, blob):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", blob)
+        if not match:
+            raise ValueError("not a binary PPM picture")
+        width, height, maxval = (int(g) for g in match.groups())
+        data = blob[match.end():]
+        if maxval > 255:
+            data = bytes(data[i] for i in range(0, len(data), 2))
+        if len(data) < width * height * 3:
+            raise ValueError("truncated PPM picture")
+        return cls(width, height, data)
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise IndexError(f"pixel ({x}, {y}) outside {self.width} x {self.height}")
+        i = (y * self.width + x) * 3
+        return tuple(self._data[i:i + 3])
+
+    def crop(self, x, y, width, height):
+        """The part at (x, y) with that size, in this picture's coordinates."""
+        rows = []
+        for row in range(y, y + height):
+            start = (row * self.width + x) * 3
+            rows.append(self._data[start:start + width * 3])
+        return Image(width, height, b"".join(rows),
+                     (self.origin[0] + x, self.origin[1] + y))
+
+    def pixels(self):
+        """Every (x, y, (r, g, b)) of the picture."""
+        for y in range(self.height):
+            for x in range(self.width):
+                yield x, y, self.pixel(x, y)
+
+    def count(self, colour):
+        """How many pixels have exactly that colour."""
+        target = bytes(colour)
+        data = self._data
+        return sum(1 for i in range(0, self.width * self.height * 3, 3)
+                   if data[i:i + 3] == target)
+
+    def save_ppm(self, path):
+        """Writes the picture as a PPM file, for looking at a failure."""
+        with open(path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            f.write(self._data[:self.width * self.height * 3])
+
+
+class WindowInfo:
+    """What xwininfo tells of one window: position on the screen, size, map state, redirect."""
+
+    def __init__(self, wid, text):
+        self.id = wid
+
+        def number(label):
+            return int(re.search(label + r":\s+(-?\d+)", text).group(1))
+
+        self.x = number("Absolute upper-left X")
+        self.y = number("Absolute upper-left Y")
+        self.width = number("Width")
+        self.height = number("Height")
+        self.viewable = "IsViewable" in text
+        self.override_redirect = bool(re.search(r"Override Redirect State:\s+yes", text))
+        title = re.search(r'xwininfo: Window id: \S+ (?:"(.*)"|\(has no name\))', text)
+        self.title = title.group(1) if title and title.group(1) is not None else ""
+
+    @property
+    def geometry(self):
+        return (self.x, self.y, self.width, self.height)
+
+
+class Desktop:
+    """One Xvfb display with openbox on a solid root colour.
+
+    start() brings it up; stop() ends every process it started, in reverse order. Tools run
+    through run(); long-lived programs through spawn(), which stop() also ends.
+    """
+
+    def __init__(self, root_colour=ROOT_COLOUR, screen=SCREEN_SIZE):
+        self.root_colour = root_colour
+        self.screen = screen
+        self.display = None
+        self.tmp = tempfile.mkdtemp(prefix="velmora-desktop-")
+        self.xdg_config_home = os.path.join(self.tmp, "config")
+        os.makedirs(self.xdg_config_home)
+        self._processes = []
+
+    # -- processes -------------------------------------------------------------------------
+
+    @property
+    def env(self):
+        """The environment for programs on this display, without any other display's traces."""
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY",
+                            "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS")}
+        env["DISPLAY"] = self.display
+        env["HOME"] = self.tmp
+        env["XDG_CONFIG_HOME"] = self.xdg_config_home
+        env["XDG_RUNTIME_DIR"] = self.tmp
+        env["QT_QPA_PLATFORM"] = "xcb"
+        return env
+
+    def spawn(self, argv, env=None, cwd=None, **kwargs):
+        """Starts a long-lived program on this display; stop() ends it by its pid."""
+        process = subprocess.Popen(argv, env=env or self.env, cwd=cwd,
+                                   stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent,
+                                   **kwargs)
+        self._processes.append(process)
+        return process
+
+    def run(self, *argv, check=True, timeout=10, input=None):
+        """Runs a short tool on this display and gives its standard output as text."""
+        result = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout,
+                                input=input, check=False)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def start(self):
+        """Starts Xvfb on a free display number, sets the root colour and starts openbox."""
+        read_end, write_end = os.pipe()
+        try:
+            # -displayfd lets the server take the first free number itself, with no race
+            # against other tests choosing at the same moment.
+            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten",
+                               "tcp", "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24"],
+                              env=dict(os.environ), pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 15
+            while not number.endswith(b"\n"):
+                if xvfb.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError("Xvfb did not start")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not report its display number")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        self.xvfb = xvfb
+        self.set_root_colour(self.root_colour)
+        self.openbox = self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        wait_until(self._wm_running, timeout=10, what="openbox to manage the screen")
+        return self
+
+    def _wm_running(self):
+        out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        return "window id" in out
+
+    def stop(self):
+        """Ends every process this desktop started, last started first, by pid."""
+        while self._processes:
+            stop_process(self._processes.pop())
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- the screen ------------------------------------------------------------------------
+
+    def set_root_colour(self, colour):
+        """Paints the desktop in one solid colour (r, g, b)."""
+        self.root_colour = tuple(colour)
+        self.run("xsetroot", "-solid", "#%02x%02x%02x" % self.root_colour)
+
+    def capture(self, x=0, y=0, width=None, height=None):
+        """What the screen shows, read from the root window with ImageMagick's import.
+
+        Shaped-out parts of a window show what lies below them, as on the real screen.
+        The result's pixel coordinates start at (x, y) of the screen.
+        """
+        blob = subprocess.run(["import", "-silent", "-window", "root", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=20, check=True).stdout
+        full = Image.from_ppm(blob)
+        width = full.width - x if width is None else width
+        height = full.height - y if height is None else height
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(full.width, x + width), min(full.height, y + height)
+        return full.crop(x0, y0, x1 - x0, y1 - y0)
+
+    def window_capture(self, info):
+        """The screen under a window (a WindowInfo), in the window's own coordinates."""
+        return self.capture(info.x, info.y, info.width, info.height)
+
+    # -- windows ---------------------------------------------------------------------------
+
+    def window_info(self, wid):
+        """The WindowInfo of a window id, or None when the window is gone."""
+        out = self.run("xwininfo", "-id", str(wid), check=False)
+        if "Absolute upper-left X" not in out:
+            return None
+        return WindowInfo(wid, out)
+
+    def windows_of(self, pid, visible=True):
+        """Ids of the client windows that carry the process id in _NET_WM_PID."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + \
+            ["--pid", str(pid)]
+        out = self.run(*args, check=False)
+        return [int(line) for line in out.split()]
+
+    def root_children(self):
+        """Ids of the root window's children (window manager frames, override-redirect windows)."""
+        out = self.run("xwininfo", "-root", "-children")
+        return [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+
+    def popup_windows(self):
+        """The viewable override-redirect windows on the screen (menus, tooltips)."""
+        found = []
+        for wid in self.root_children():
+            info = self.window_info(wid)
+            if info and info.viewable and info.override_redirect:
+                found.append(info)
+        return found
+
+    def property(self, wid, name):
+        """The text of one property as xprop shows it, or "" when the window lacks it."""
+        out = self.run("xprop", "-id", str(wid), name, check=False)
+        if "not found" in out or "no such atom" in out or "=" not in out and ":" not in out:
+            return ""
+        return out
+
+    def net_wm_state(self, wid):
+        """The atom names in a window's _NET_WM_STATE."""
+        out = self.property(wid, "_NET_WM_STATE")
+        return set(re.findall(r"_NET_WM_STATE_\w+", out))
+
+    def active_window(self):
+        """The window openbox calls active, or None."""
+        out = self.run("xdotool", "getactivewindow", check=False).strip()
+        return int(out) if out else None
+
+    # -- input -----------------------------------------------------------------------------
+
+    def mouse_move(self, x, y):
+        """Moves the pointer to screen position (x, y)."""
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def mouse_down(self, button=1):
+        self.run("xdotool", "mousedown", str(button))
+
+    def mouse_up(self, button=1):
+        self.run("xdotool", "mouseup", str(button))
+
+    def click(self, x, y, button=1):
+        """Moves to (x, y) and presses and releases a button there."""
+        self.mouse_move(x, y)
+        self.run("xdotool", "click", str(button))
+
+    def drag(self, start, end, button=1, steps=10):
+        """Presses at start, moves in steps to end, releases there: what a hand on a mouse does."""
+        self.mouse_move(*start)
+        self.mouse_down(button)
+        for i in range(1, steps + 1):
+            self.mouse_move(start[0] + (end[0] - start[0]) * i // steps,
+                            start[1] + (end[1] - start[1]) * i // steps)
+            time.sleep(0.02)
+        self.mouse_up(button)
+
+    def key(self, *keys, delay_ms=50):
+        """Types key names (X keysyms such as Down, Return, Escape) to the focused window."""
+        self.run("xdotool", "key", "--delay", str(delay_ms), *keys)
+
+    def close_request(self, wid):
+        """Asks the window manager to close a window (_NET_CLOSE_WINDOW): the polite close that
+        a title bar's close button makes, which reaches the program as WM_DELETE_WINDOW."""
+        self.run("wmctrl", "-i", "-c", hex(wid))
+
+
+class Velmora:
+    """The clock, run from its own temporary copy of the install folder (velmora + Skins).
+
+    clock_ini (bytes) is written beside the copy before the start when given. fake_time (a
+    "YYYY-MM-DD HH:MM:SS" string) freezes the program's wall clock at that time in UTC through
+    libfaketime, while its monotonic clock, which drives its timers, keeps running.
+    """
+
+    def __init__(self, desktop, clock_ini=None, fake_time=None):
+        self.desktop = desktop
+        self.folder = tempfile.mkdtemp(prefix="install-", dir=desktop.tmp)
+        source = build_dir()
+        shutil.copy2(os.path.join(source, "velmora"), self.folder)
+        skins = os.path.join(source, "Skins")
+        if os.path.isdir(skins):
+            shutil.copytree(skins, os.path.join(self.folder, "Skins"))
+        self.ini_path = os.path.join(self.folder, "clock.ini")
+        if clock_ini is not None:
+            with open(self.ini_path, "wb") as f:
+                f.write(clock_ini)
+        self.fake_time = fake_time
+        self.process = None
+        self.window = None
+
+    def start(self):
+        """Starts the program and waits for its main window to be mapped and painted."""
+        env = self.desktop.env
+        if self.fake_time:
+            env["LD_PRELOAD"] = FAKETIME_LIBRARY
+            env["FAKETIME"] = self.fake_time
+            env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+            env["FAKETIME_NO_CACHE"] = "1"
+            env["TZ"] = "UTC"
+        self.log_path = os.path.join(self.folder, "velmora.log")
+        self._log = open(self.log_path, "wb")
+        self.process = self.desktop.spawn([os.path.join(self.folder, "velmora")], env=env,
+                                          cwd=self.desktop.tmp, stdout=self._log,
+                                          stderr=subprocess.STDOUT)
+        self.window = wait_until(self._main_window, timeout=15, what="the clock window")
+        self.wait_painted()
+        return self
+
+    def _main_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"velmora ended early with {self.process.returncode}: "
+                                 f"{self.log()}")
+        for wid in self.desktop.windows_of(self.process.pid):
+            info = self.desktop.window_info(wid)
+            if info and info.viewable and not info.override_redirect and \
+                    info.title.startswith("Velmora"):
+                return wid
+        return None
+
+    def info(self):
+        """The main window's WindowInfo now."""
+        return self.desktop.window_info(self.window)
+
+    def wait_painted(self, timeout=10):
+        """Waits until the window's area on the screen shows something besides the desktop."""
+        def painted():
+            info = self.info()
+            shot = self.desktop.window_capture(info)
+            return shot.count(self.desktop.root_colour) < shot.width * shot.height
+        wait_until(painted, timeout=timeout, interval=0.1, what="the clock to paint")
+
+    def wait_exit(self, timeout=10):
+        """Waits for the program to end and gives its exit status."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"velmora still running after {timeout} s") from None
+
+    def log(self):
+        """What the program wrote to its standard output and error so far."""
+        self._log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+
+    def read_clock_ini(self):
+        """The lines of clock.ini (bytes, without their CR LF), or None when there is none."""
+        if not os.path.exists(self.ini_path):
+            return None
+        with open(self.ini_path, "rb") as f:
+            data = f.read()
+        return data.split(b"\r\n")[:-1] if data.endswith(b"\r\n") else data.split(b"\r\n")
+
+    def ini_mtime(self):
+        return os.stat(self.ini_path).st_mtime_ns if os.path.exists(self.ini_path) else None
+
+
+class DesktopTestCase(unittest.TestCase):
+    """A test with its own desktop (self.desktop), stopped when the test ends."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def start_velmora(self, clock_ini=None, fake_time=None):
+        """Starts the clock on this test's desktop; it is ended with the desktop."""
+        clock = Velmora(self.desktop, clock_ini=clock_ini, fake_time=fake_time)
+        self.addCleanup(self._keep_failure_evidence, clock)
+        return clock.start()
+
+    def _keep_failure_evidence(self, clock):
+        # A failing desktop test is hard to read without what the program said.
+        if clock.process is not None and clock.process.poll() is not None \
+                and clock.process.returncode not in (0, None):
+            print(f"\nvelmora log:\n{clock.log()}")
