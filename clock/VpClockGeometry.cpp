@@ -1,0 +1,186 @@
+#include "VpClockGeometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace clockgeometry {
+namespace {
+
+// The extended-precision numbers nearest to the true values; the compiler rounds these decimal
+// literals correctly, whereas pi_v<long double> / 180 would round twice.
+constexpr long double piOver180 = 0.0174532925199432957692369076848861271344287188854172545609719L;
+constexpr long double piOver2 = 1.57079632679489661923132169163975144209858469968755291048747L;
+constexpr long double markRadius = 0.98L;
+constexpr long double capRatio = 0.04L;
+
+// rintl rounds ties to even in the default rounding mode. Absurd hand widths can carry a
+// coordinate past int, where a plain conversion would be undefined.
+int roundToInt(long double value) {
+    const long double rounded = ::rintl(value);
+    if (!(rounded >= static_cast<long double>(INT_MIN)))
+        return INT_MIN;
+    if (rounded > static_cast<long double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(rounded);
+}
+
+int saturate(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+TFaceFrame FaceFrame(int width, int height) {
+    TFaceFrame frame;
+    frame.Cx = std::max(width / 2, 1);
+    frame.Cy = std::max(height / 2, 1);
+    frame.R = std::min(frame.Cx, frame.Cy);
+    return frame;
+}
+
+TRect FaceRect(int width, int height, bool drawMarks) {
+    TRect rect{0, 0, width, height};
+    if (drawMarks)
+        InflateRect(rect, -3, -3);
+    return rect;
+}
+
+platform::TimeParts SplitTime(TDateTime value) {
+    return platform::DecodeTime(value);
+}
+
+int HandLength(int lengthOption, int r) {
+    return saturate(static_cast<std::int64_t>(lengthOption) * r / 100);
+}
+
+int ShoulderOffset(int length, int width) {
+    return width > 1 ? length / 4 : 0;
+}
+
+int HandPosition(THandKind kind, const platform::TimeParts& time) {
+    switch (kind) {
+    case hkHour:
+        return 5 * time.Hour + time.Minute / 12;
+    case hkMinute:
+        return time.Minute;
+    case hkSecond:
+        return time.Second;
+    }
+    return 0;
+}
+
+int HandDegrees(int position) {
+    return (6 * position + 90) % 360;
+}
+
+double AngleRadians(int degrees) {
+    return static_cast<double>(static_cast<long double>(degrees) * piOver180);
+}
+
+long double HandTurn(double alpha) {
+    return static_cast<long double>(alpha) - piOver2;
+}
+
+long double HandTurnOf(THandKind kind, const platform::TimeParts& time) {
+    return HandTurn(AngleRadians(HandDegrees(HandPosition(kind, time))));
+}
+
+TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point) {
+    const long double dx = static_cast<long double>(point.X) - frame.Cx;
+    const long double dy = static_cast<long double>(point.Y) - frame.Cy;
+    const long double cosTheta = ::cosl(theta);
+    const long double sinTheta = ::sinl(theta);
+    // The products are rounded one by one before they are combined; a fused or reordered form
+    // moves some sums across a half.
+    const long double t1 = cosTheta * dx;
+    const long double t2 = sinTheta * dy;
+    const long double t3 = sinTheta * dx;
+    const long double t4 = cosTheta * dy;
+    long double x = ::rintl(t1 - t2);
+    long double y = ::rintl(t4 + t3);
+    if (frame.Cy < frame.Cx) {
+        const long double stretch = static_cast<long double>(frame.Cx) / frame.Cy;
+        x = ::rintl(x * stretch);
+    } else {
+        const long double stretch = static_cast<long double>(frame.Cy) / frame.Cx;
+        y = ::rintl(y * stretch);
+    }
+    return {roundToInt(frame.Cx + x), roundToInt(frame.Cy + y)};
+}
+
+THandOutline HandLayout(const TFaceFrame& frame, int length, int width) {
+    const int q = ShoulderOffset(length, width);
+    const int cx = frame.Cx;
+    const int cy = frame.Cy;
+    const int axisY = saturate(std::int64_t{cy} - q);
+    const int tipY = saturate(std::int64_t{cy} - length);
+    return {{{cx, cy},
+             {cx, axisY},
+             {cx, tipY},
+             {saturate(std::int64_t{cx} - width), axisY},
+             {cx, cy},
+             {saturate(std::int64_t{cx} + width), axisY},
+             {cx, tipY}}};
+}
+
+THandOutline HandOutline(const TFaceFrame& frame, long double theta, int length, int width) {
+    THandOutline outline = HandLayout(frame, length, width);
+    for (TPoint& point : outline)
+        point = RotateHandPoint(frame, theta, point);
+    return outline;
+}
+
+std::array<THandTriangle, 2> HighlightTriangles(THandKind kind, int value) {
+    if (kind == hkHour) {
+        const int hour = value % 12;
+        if (hour <= 3)
+            return {htOuterCounterClockwise, htInnerCounterClockwise};
+        if (hour <= 5)
+            return {htInnerCounterClockwise, htInnerClockwise};
+        if (hour <= 9)
+            return {htInnerClockwise, htOuterClockwise};
+        return {htOuterCounterClockwise, htOuterClockwise};
+    }
+    if (value <= 15)
+        return {htOuterCounterClockwise, htInnerCounterClockwise};
+    if (value <= 25)
+        return {htInnerCounterClockwise, htInnerClockwise};
+    if (value <= 50)
+        return {htInnerClockwise, htOuterClockwise};
+    return {htOuterCounterClockwise, htOuterClockwise};
+}
+
+std::array<TPoint, 3> TrianglePoints(const THandOutline& q, THandTriangle triangle) {
+    switch (triangle) {
+    case htOuterCounterClockwise:
+        return {q[1], q[2], q[3]};
+    case htInnerCounterClockwise:
+        return {q[0], q[1], q[3]};
+    case htInnerClockwise:
+        return {q[0], q[1], q[5]};
+    case htOuterClockwise:
+        return {q[1], q[2], q[5]};
+    }
+    return {q[0], q[0], q[0]};
+}
+
+TPoint MarkCentre(const TFaceFrame& frame, int index) {
+    // The marks take cos and sin of the double alpha itself, not of theta.
+    const long double alpha = AngleRadians((6 * index + 90) % 360);
+    const long double x = (1.0L - markRadius * ::cosl(alpha)) * frame.Cx;
+    const long double y = (1.0L - markRadius * ::sinl(alpha)) * frame.Cy;
+    return {roundToInt(x), roundToInt(y)};
+}
+
+int CapHalfSize(int r) {
+    return roundToInt(r * capRatio) + 1;
+}
+
+TRect CapBox(const TFaceFrame& frame) {
+    const int c = CapHalfSize(frame.R);
+    return {frame.Cx - c, frame.Cy - c, frame.Cx + c, frame.Cy + c};
+}
+
+} // namespace clockgeometry

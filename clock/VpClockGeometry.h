@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SystemClock.h"
+#include "Types.h"
+
+#include <array>
+#include <cfloat>
+
+// The drawing arithmetic is reproducible to the pixel only with the x87 80-bit format: values
+// within 1e-14 of a half occur often, and a wider or narrower type rounds them the other way.
+static_assert(LDBL_MANT_DIG == 64, "the face geometry needs the 80-bit extended format");
+
+// The geometry of the analog face: pure functions of the control's size, its options and the
+// time shown, so that every coordinate can be checked without a display.
+namespace clockgeometry {
+
+enum class THandKind { hkHour, hkMinute, hkSecond };
+using enum THandKind;
+
+// The centre of the face and the radius to which hand lengths and the cap refer.
+struct TFaceFrame {
+    int Cx = 1;
+    int Cy = 1;
+    int R = 1;
+    friend bool operator==(const TFaceFrame&, const TFaceFrame&) = default;
+};
+
+// cx and cy are half the client size, never below 1, so no stretch factor divides by zero.
+TFaceFrame FaceFrame(int width, int height);
+
+// The client rectangle, shrunk by 3 on every side when the marks are drawn.
+TRect FaceRect(int width, int height, bool drawMarks);
+
+// The time of day of a date-time, split to whole milliseconds with ties to even.
+platform::TimeParts SplitTime(TDateTime value);
+
+// L: the tip's distance from the centre, a percentage of r, rounded down.
+int HandLength(int lengthOption, int r);
+// q: how far the shoulders lie from the centre along the hand; 0 for a hand of width 1.
+int ShoulderOffset(int length, int width);
+
+// P, in sixtieths of a turn; the hours 12 to 23 give the same angles as 0 to 11.
+int HandPosition(THandKind kind, const platform::TimeParts& time);
+// A, in whole degrees: (6 P + 90) mod 360.
+int HandDegrees(int position);
+// alpha: A times pi/180 in extended precision, then rounded to double.
+double AngleRadians(int degrees);
+// theta = alpha - pi/2, formed in extended precision from the double alpha.
+long double HandTurn(double alpha);
+// The turn of a hand as the painting uses it: HandTurn(AngleRadians(HandDegrees(P))).
+long double HandTurnOf(THandKind kind, const platform::TimeParts& time);
+
+// Turns a point about the centre by theta, clockwise on a screen whose y axis points down,
+// then stretches the horizontal (wide control) or vertical (tall control) offset.
+TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point);
+
+using THandOutline = std::array<TPoint, 7>;
+// P0..P6 of a hand pointing at twelve: centre, axis at the shoulders, tip, counter-clockwise
+// shoulder, centre, clockwise shoulder, tip.
+THandOutline HandLayout(const TFaceFrame& frame, int length, int width);
+// Q0..Q6: the layout turned by theta.
+THandOutline HandOutline(const TFaceFrame& frame, long double theta, int length, int width);
+
+// The four triangles that the axis and the shoulder line cut from an outlined hand.
+enum class THandTriangle {
+    htOuterCounterClockwise, // Q1, Q2, Q3
+    htInnerCounterClockwise, // Q0, Q1, Q3
+    htInnerClockwise,        // Q0, Q1, Q5
+    htOuterClockwise,        // Q1, Q2, Q5
+};
+using enum THandTriangle;
+
+// The two triangles an outlined hand whitens, in drawing order. The deciding value is Hour for
+// the hour hand (minutes do not count), Minute or Second for the others.
+std::array<THandTriangle, 2> HighlightTriangles(THandKind kind, int value);
+std::array<TPoint, 3> TrianglePoints(const THandOutline& outline, THandTriangle triangle);
+
+// The centre of minute mark 0..59 on the ellipse of half-axes 0.98 cx and 0.98 cy.
+TPoint MarkCentre(const TFaceFrame& frame, int index);
+
+// c: r/25 to the nearest integer, plus 1.
+int CapHalfSize(int r);
+// The cap's box (cx - c, cy - c, cx + c, cy + c): a circle also on a control that is not square.
+TRect CapBox(const TFaceFrame& frame);
+
+} // namespace clockgeometry
