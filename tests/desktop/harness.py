@@ -118,7 +118,7 @@ class Image:
         width, height, maxval = (int(g) for g in match.groups())
         data = blob[match.end():]
         if maxval > 255:
-            data = bytes(data[i] for i in range(0, len(data), 2))
+            data = data[0::2]  # The high byte of each big-endian sample.
         if len(data) < width * height * 3:
             raise ValueError("truncated PPM picture")
         return cls(width, height, data)
@@ -283,19 +283,25 @@ class Desktop:
         """What the screen shows, read from the root window with ImageMagick's import.
 
         Shaped-out parts of a window show what lies below them, as on the real screen.
-        The result's pixel coordinates start at (x, y) of the screen.
+        The part of the rectangle that lies on the screen is returned; its origin says where.
         """
-        blob = subprocess.run(["import", "-silent", "-window", "root", "ppm:-"],
-                              env=self.env, capture_output=True, timeout=20, check=True).stdout
-        full = Image.from_ppm(blob)
-        width = full.width - x if width is None else width
-        height = full.height - y if height is None else height
+        width = self.screen[0] - x if width is None else width
+        height = self.screen[1] - y if height is None else height
         x0, y0 = max(0, x), max(0, y)
-        x1, y1 = min(full.width, x + width), min(full.height, y + height)
-        return full.crop(x0, y0, x1 - x0, y1 - y0)
+        x1, y1 = min(self.screen[0], x + width), min(self.screen[1], y + height)
+        if x1 <= x0 or y1 <= y0:
+            return Image(0, 0, b"", (x0, y0))
+        blob = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                               f"{x1 - x0}x{y1 - y0}+{x0}+{y0}", "+repage", "-depth", "8",
+                               "ppm:-"],
+                              env=self.env, capture_output=True, timeout=20, check=True).stdout
+        image = Image.from_ppm(blob)
+        image.origin = (x0, y0)
+        return image
 
     def window_capture(self, info):
-        """The screen under a window (a WindowInfo), in the window's own coordinates."""
+        """The screen under a window (a WindowInfo): in the window's own coordinates while it
+        lies wholly on the screen, else clipped to the screen."""
         return self.capture(info.x, info.y, info.width, info.height)
 
     # -- windows ---------------------------------------------------------------------------
@@ -405,6 +411,7 @@ class Velmora:
         self.fake_time = fake_time
         self.process = None
         self.window = None
+        self._log = None
 
     def start(self):
         """Starts the program and waits for its main window to be mapped and painted."""
@@ -422,6 +429,7 @@ class Velmora:
                                           stderr=subprocess.STDOUT)
         self.window = wait_until(self._main_window, timeout=15, what="the clock window")
         self.wait_painted()
+        self.wait_stable()
         return self
 
     def _main_window(self):
@@ -447,6 +455,20 @@ class Velmora:
             return shot.count(self.desktop.root_colour) < shot.width * shot.height
         wait_until(painted, timeout=timeout, interval=0.1, what="the clock to paint")
 
+    def wait_stable(self, timeout=10):
+        """Waits until two captures of the window in a row are the same, and gives the last.
+
+        Lets the start-up's first frames (before the key mask or the skin arrive) pass.
+        """
+        last = [None]
+
+        def stable():
+            shot = self.desktop.window_capture(self.info())
+            same = last[0] is not None and shot._data == last[0]._data
+            last[0] = shot
+            return shot if same else None
+        return wait_until(stable, timeout=timeout, interval=0.15, what="a steady picture")
+
     def wait_exit(self, timeout=10):
         """Waits for the program to end and gives its exit status."""
         try:
@@ -454,9 +476,19 @@ class Velmora:
         except subprocess.TimeoutExpired:
             raise AssertionError(f"velmora still running after {timeout} s") from None
 
+    def stop(self):
+        """Ends the program by its pid if it still runs."""
+        if self.process is not None:
+            stop_process(self.process)
+        if self._log is not None:
+            self._log.close()
+
     def log(self):
         """What the program wrote to its standard output and error so far."""
-        self._log.flush()
+        if self._log is None:
+            return ""
+        if not self._log.closed:
+            self._log.flush()
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", errors="replace")
 
@@ -483,11 +515,11 @@ class DesktopTestCase(unittest.TestCase):
     def start_velmora(self, clock_ini=None, fake_time=None):
         """Starts the clock on this test's desktop; it is ended with the desktop."""
         clock = Velmora(self.desktop, clock_ini=clock_ini, fake_time=fake_time)
-        self.addCleanup(self._keep_failure_evidence, clock)
+        self.addCleanup(self._stop_velmora, clock)
         return clock.start()
 
-    def _keep_failure_evidence(self, clock):
+    def _stop_velmora(self, clock):
+        clock.stop()
         # A failing desktop test is hard to read without what the program said.
-        if clock.process is not None and clock.process.poll() is not None \
-                and clock.process.returncode not in (0, None):
-            print(f"\nvelmora log:\n{clock.log()}")
+        if clock.process is not None and clock.process.returncode not in (0, -signal.SIGTERM):
+            print(f"\nvelmora ended with {clock.process.returncode}:\n{clock.log()}")

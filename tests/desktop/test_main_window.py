@@ -104,7 +104,7 @@ class DragTest(harness.DesktopTestCase):
                 self.desktop.drag(start, (start[0] + 150, start[1] + 120))
                 time.sleep(0.3)
                 self.assertEqual((clock.info().x, clock.info().y), (504, 99))
-                harness.stop_process(clock.process)
+                clock.stop()
 
 
 class MenuAndCloseTest(harness.DesktopTestCase):
@@ -161,13 +161,16 @@ class MenuAndCloseTest(harness.DesktopTestCase):
 
 class FaceTest(harness.DesktopTestCase):
     def test_hands_and_cap_at_the_computed_points_of_10_25_42(self):
+        root = self.desktop.root_colour
         # (clock.ini or None for a first start, hour colour, minute colour, second colour or
-        # None when hidden, cap colour)
+        # None when hidden, cap colour); a hand in the key colour shows the desktop.
         cases = [
             ("defaults", None, BLACK, BLACK, RED, RED),
             ("own colours, no second hand",
              clock_ini(left=300, top=200, hour="clBlue", minute="clLime", second="clRed",
                        show_seconds=False), BLUE, LIME, None, LIME),
+            ("second hand in the key colour", clock_ini(second="clFuchsia"), BLACK, BLACK, root,
+             root),
         ]
         for name, ini, hour, minute, second, cap in cases:
             with self.subTest(name):
@@ -186,8 +189,8 @@ class FaceTest(harness.DesktopTestCase):
                         self.assertEqual(shot.pixel(*point), second, f"second hand at {point}")
                 self.assertEqual(shot.pixel(*CENTRE), cap, "cap")
                 for corner in [(0, 0), (224, 0), (0, 224), (224, 224), (20, 20), (204, 204)]:
-                    self.assertEqual(shot.pixel(*corner), self.desktop.root_colour, corner)
-                harness.stop_process(clock.process)
+                    self.assertEqual(shot.pixel(*corner), root, corner)
+                clock.stop()
 
 
 if __name__ == "__main__":
