@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The folder part of a path, up to and including its last "/"; empty when it has none.
+// Letter case is kept: Linux file systems tell it apart.
+std::string ExtractDirectory(const std::string& path);
+
+// The folder of the running executable, ending in "/".
+std::string ExecutableDirectory();

@@ -1,0 +1,42 @@
+// Arbitrary bytes as a face bitmap file: the load either fails with its message or gives a
+// picture within the decoding limit, and never crashes or exhausts memory.
+#include "Exceptions.h"
+#include "Graphics.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string& facePath() {
+    static const std::string path = [] {
+        char name[] = "/tmp/velmora-fuzz-face-XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        return std::string(name) + "/face.bmp";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream out(facePath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    TBitmap face;
+    try {
+        face.LoadFromFile(facePath());
+    } catch (const Exception&) {
+        if (!face.Empty())
+            __builtin_trap();
+        return 0;
+    }
+    if (face.Empty() ||
+        std::uint64_t(face.Width()) * std::uint64_t(face.Height()) * 4 > 128ull * 1024 * 1024)
+        __builtin_trap();
+    return 0;
+}

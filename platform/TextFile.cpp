@@ -1,0 +1,257 @@
+#include "TextFile.h"
+
+#include "Exceptions.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+int FileSystem::Open(const std::string& path, int flags, mode_t mode) {
+    return ::open(path.c_str(), flags, mode);
+}
+ssize_t FileSystem::Read(int fd, void* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
+ssize_t FileSystem::Write(int fd, const void* buffer, std::size_t size) {
+    return ::write(fd, buffer, size);
+}
+int FileSystem::Sync(int fd) {
+    return ::fsync(fd);
+}
+int FileSystem::Stat(int fd, struct stat* info) {
+    return ::fstat(fd, info);
+}
+int FileSystem::Chmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+int FileSystem::Chown(int fd, uid_t owner, gid_t group) {
+    return ::fchown(fd, owner, group);
+}
+int FileSystem::Truncate(int fd, off_t length) {
+    return ::ftruncate(fd, length);
+}
+int FileSystem::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str());
+}
+int FileSystem::Unlink(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+int FileSystem::Close(int fd) {
+    return ::close(fd);
+}
+
+namespace {
+
+FileSystem realFileSystem;
+FileSystem* current = &realFileSystem;
+
+// O_NONBLOCK keeps a FIFO or device named like the file from hanging the program; regular
+// files ignore it.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+
+std::string temporaryName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                              (static_cast<unsigned long>(getpid()) << 20) ^
+                              counter.fetch_add(1) * 2654435761ul;
+    return folder + "." + name + "." + std::to_string(mix % 1000000000ul) + ".tmp";
+}
+
+} // namespace
+
+FileSystem& CurrentFileSystem() {
+    return *current;
+}
+
+FileSystem* SetFileSystem(FileSystem* replacement) {
+    FileSystem* previous = current == &realFileSystem ? nullptr : current;
+    current = replacement ? replacement : &realFileSystem;
+    return previous;
+}
+
+std::string IoErrorMessage(int error, FileAccess access) {
+    switch (error) {
+    case ENOENT:
+        return access == FileAccess::Opening ? "File not found" : "Invalid filename";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "File access denied";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    default:
+        return "I/O error " + std::to_string(error);
+    }
+}
+
+void RaiseIoError(int error, FileAccess access) {
+    throw EInOutError(IoErrorMessage(error, access), error);
+}
+
+TextReader::TextReader(const std::string& path) {
+    fd_ = CurrentFileSystem().Open(path, readFlags, 0);
+    if (fd_ < 0)
+        RaiseIoError(errno, FileAccess::Opening);
+}
+
+TextReader::~TextReader() {
+    if (fd_ >= 0)
+        CurrentFileSystem().Close(fd_);
+}
+
+bool TextReader::fill() {
+    if (atEnd_)
+        return false;
+    constexpr std::size_t chunk = 4096;
+    buffer_.resize(chunk);
+    position_ = 0;
+    for (;;) {
+        const ssize_t got = CurrentFileSystem().Read(fd_, buffer_.data(), chunk);
+        if (got > 0) {
+            buffer_.resize(std::size_t(got));
+            return true;
+        }
+        if (got == 0) {
+            buffer_.clear();
+            atEnd_ = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            const int error = errno;
+            buffer_.clear();
+            RaiseIoError(error, FileAccess::Opening);
+        }
+    }
+}
+
+std::string TextReader::ReadLine() {
+    std::string line;
+    for (;;) {
+        if (position_ >= buffer_.size() && !fill())
+            return line;
+        const char* begin = buffer_.data() + position_;
+        const std::size_t available = buffer_.size() - position_;
+        const void* newline = std::memchr(begin, '\n', available);
+        const std::size_t take =
+            newline ? std::size_t(static_cast<const char*>(newline) - begin) : available;
+        for (std::size_t i = 0; i < take; ++i)
+            if (begin[i] != '\r')
+                line += begin[i];
+        position_ += take;
+        if (newline) {
+            ++position_;
+            return line;
+        }
+    }
+}
+
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+    FileSystem& fs = CurrentFileSystem();
+    // Opening the old file for writing asks the system itself whether it may be changed,
+    // which also covers ACLs, immutable files and read-only mounts.
+    targetFd_ = fs.Open(path_, writeFlags, 0);
+    if (targetFd_ < 0 && errno != ENOENT)
+        RaiseIoError(errno, FileAccess::Creating);
+
+    struct stat old {};
+    const bool haveOld = targetFd_ >= 0 && fs.Stat(targetFd_, &old) == 0;
+
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath_ = temporaryName(path_);
+        fd_ = fs.Open(temporaryPath_, writeFlags | O_CREAT | O_EXCL, haveOld ? 0600 : 0666);
+        if (fd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        error = errno;
+        temporaryPath_.clear();
+        if (targetFd_ >= 0 && (error == EACCES || error == EPERM)) {
+            inPlace_ = true;
+            fd_ = std::exchange(targetFd_, -1);
+            return;
+        }
+        discard();
+        RaiseIoError(error, FileAccess::Creating);
+    }
+    if (haveOld) {
+        // Owner first: a change of owner may clear the set-id bits that the mode restores.
+        // Only a privileged process may give the file away; anyone else keeps its own.
+        fs.Chown(fd_, old.st_uid, old.st_gid);
+        if (fs.Chmod(fd_, old.st_mode & 07777) != 0) {
+            error = errno;
+            discard();
+            RaiseIoError(error, FileAccess::Creating);
+        }
+    }
+}
+
+FileReplacement::~FileReplacement() {
+    discard();
+}
+
+void FileReplacement::discard() noexcept {
+    FileSystem& fs = CurrentFileSystem();
+    if (fd_ >= 0)
+        fs.Close(std::exchange(fd_, -1));
+    if (targetFd_ >= 0)
+        fs.Close(std::exchange(targetFd_, -1));
+    if (!committed_ && !temporaryPath_.empty())
+        fs.Unlink(temporaryPath_);
+    temporaryPath_.clear();
+}
+
+void FileReplacement::Write(std::string_view text) {
+    FileSystem& fs = CurrentFileSystem();
+    while (!text.empty()) {
+        const ssize_t done = fs.Write(fd_, text.data(), text.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            RaiseIoError(done < 0 ? errno : EIO, FileAccess::Creating);
+        text.remove_prefix(std::size_t(done));
+        written_ += done;
+    }
+}
+
+void FileReplacement::Commit() {
+    FileSystem& fs = CurrentFileSystem();
+    if (inPlace_ && fs.Truncate(fd_, written_) != 0)
+        RaiseIoError(errno, FileAccess::Creating);
+    if (fs.Sync(fd_) != 0)
+        RaiseIoError(errno, FileAccess::Creating);
+    // A failed close may have lost data that was still on its way, so it fails the save.
+    if (fs.Close(std::exchange(fd_, -1)) != 0)
+        RaiseIoError(errno, FileAccess::Creating);
+    if (!inPlace_) {
+        if (fs.Rename(temporaryPath_, path_) != 0)
+            RaiseIoError(errno, FileAccess::Creating);
+        committed_ = true;
+        // The rename itself is on the disk only once the folder is flushed; the new content
+        // is complete either way, so a folder that cannot be flushed does not fail the save.
+        const auto slash = path_.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+        const int dirFd = fs.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (dirFd >= 0) {
+            fs.Sync(dirFd);
+            fs.Close(dirFd);
+        }
+    }
+    committed_ = true;
+    discard();
+}
+
+} // namespace platform

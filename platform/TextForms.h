@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Colors.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One entry of the colour name table: the name a colour is written as, and its value.
+struct ColorName {
+    std::string_view Name;
+    TColor Value;
+};
+
+// The 49 named colours, in the order a colour box lists them.
+extern const std::array<ColorName, 49> ColorNames;
+
+// Decimal, "-" for negatives.
+std::string IntToStr(std::int32_t value);
+// Leading blanks, then a signed decimal or a "$"/"x"/"0x" hexadecimal 32-bit pattern, and
+// nothing after the digits. Raises EConvertError naming the whole text.
+std::int32_t StrToInt(std::string_view text);
+
+// The table's name, else "$" and eight upper-case hexadecimal digits.
+std::string ColorToString(TColor color);
+// A table name in any letter case, else an integer text. Raises EConvertError.
+TColor StringToColor(std::string_view text);
+
+// "-1" or "0".
+std::string BoolToStr(bool value);
+// A number (zero is false) with the given decimal separator, else "True" or "False" in any
+// letter case. Raises EConvertError naming the whole text.
+bool StrToBool(std::string_view text, std::string_view decimalSeparator);
+// The same with the user's decimal separator.
+bool StrToBool(std::string_view text);

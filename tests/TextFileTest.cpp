@@ -1,0 +1,276 @@
+#include "TextFile.h"
+#include "Exceptions.h"
+#include "FileFixtures.h"
+
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using platform::FileAccess;
+using platform::FileReplacement;
+using platform::TextReader;
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines; // followed by empty texts at the end
+};
+
+TEST(TextReader, SplitsLinesAsTheSettingsFileNeeds) {
+    const LineCase cases[] = {
+        {"CR LF", "a\r\nbc\r\n", {"a", "bc"}},
+        {"LF only", "a\nbc\n", {"a", "bc"}},
+        {"no final line end", "a\r\nbc", {"a", "bc"}},
+        {"lone CR dropped", "a\rb\r\nc\r", {"ab", "c"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+        {"blank lines kept", "\r\n\nx", {"", "", "x"}},
+        {"blanks kept", " 150 \r\n", {" 150 "}},
+        {"bytes kept", std::string("\xff\xfe\0z\n", 5), {std::string("\xff\xfe\0z", 4)}},
+        {"empty file", "", {}},
+    };
+    TempFolder folder;
+    for (const LineCase& c : cases) {
+        folder.Write("t.txt", c.bytes);
+        TextReader reader(folder.Path() + "t.txt");
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(reader.ReadLine(), line) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(reader.ReadLine(), "") << c.name << ": past the end";
+    }
+}
+
+TEST(TextReader, ReadsLinesLongerThanItsBuffer) {
+    TempFolder folder;
+    const std::string longLine(100000, 'x');
+    folder.Write("t.txt", longLine + "\r\n" + longLine + "y\r" + "\n" + "end");
+    TextReader reader(folder.Path() + "t.txt");
+    EXPECT_EQ(reader.ReadLine(), longLine);
+    EXPECT_EQ(reader.ReadLine(), longLine + "y");
+    EXPECT_EQ(reader.ReadLine(), "end");
+}
+
+TEST(TextReader, ReportsOpenAndReadFailures) {
+    TempFolder folder;
+    try {
+        TextReader reader(folder.Path() + "missing.txt");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "File not found");
+        EXPECT_EQ(error.ErrorCode, ENOENT);
+    }
+    folder.Write("t.txt", "a\n");
+    FailingFileSystem fs("read", 1, EIO);
+    FileSystemScope scope(fs);
+    TextReader reader(folder.Path() + "t.txt");
+    EXPECT_THROW(reader.ReadLine(), EInOutError);
+}
+
+TEST(IoErrorMessage, MapsErrnoOntoTheIoTexts) {
+    const struct {
+        int error;
+        FileAccess access;
+        const char* message;
+    } cases[] = {
+        {ENOENT, FileAccess::Opening, "File not found"},
+        {ENOENT, FileAccess::Creating, "Invalid filename"},
+        {EACCES, FileAccess::Creating, "File access denied"},
+        {EPERM, FileAccess::Opening, "File access denied"},
+        {EROFS, FileAccess::Creating, "File access denied"},
+        {EMFILE, FileAccess::Opening, "Too many open files"},
+        {ENFILE, FileAccess::Creating, "Too many open files"},
+        {ENOSPC, FileAccess::Creating, "I/O error 28"},
+        {EBUSY, FileAccess::Opening, "I/O error 16"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::IoErrorMessage(c.error, c.access), c.message) << c.error;
+}
+
+void replace(const std::string& path, const std::string& text) {
+    FileReplacement file(path);
+    file.Write(text);
+    file.Commit();
+}
+
+TEST(FileReplacement, CreatesReplacesAndKeepsPermissionBits) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "clock.ini";
+    replace(path, "first\r\n");
+    EXPECT_EQ(folder.Read("clock.ini"), "first\r\n");
+
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    replace(path, "second");
+    EXPECT_EQ(folder.Read("clock.ini"), "second");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
+}
+
+TEST(FileReplacement, WithoutCommitLeavesTheOldFile) {
+    TempFolder folder;
+    folder.Write("clock.ini", "old");
+    {
+        FileReplacement file(folder.Path() + "clock.ini");
+        file.Write("new");
+    }
+    EXPECT_EQ(folder.Read("clock.ini"), "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
+}
+
+TEST(FileReplacement, MissingFolderIsAnInvalidFilename) {
+    TempFolder folder;
+    try {
+        replace(folder.Path() + "no/clock.ini", "x");
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "Invalid filename");
+    }
+}
+
+TEST(FileReplacement, ReadOnlyFileIsDeniedAndUntouched) {
+    TempFolder folder;
+    folder.Write("clock.ini", "old\r\n");
+    const std::string path = folder.Path() + "clock.ini";
+    for (int error : {EACCES, EPERM, EROFS}) {
+        ReadOnlyFileSystem fs(path, error);
+        FileSystemScope scope(fs);
+        try {
+            replace(path, "new");
+            ADD_FAILURE() << "replaced a read-only file";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), "File access denied");
+        }
+        EXPECT_EQ(folder.Read("clock.ini"), "old\r\n");
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
+    }
+}
+
+// Makes a file unwritable for real: by its mode bits, or for root, which they do not stop,
+// by the immutable attribute where the file system has it.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path) : path_(path) {
+        if (geteuid() != 0) {
+            active_ = chmod(path.c_str(), 0444) == 0;
+            return;
+        }
+        active_ = setImmutable(true);
+    }
+    ~ReadOnlyFile() {
+        if (active_ && geteuid() == 0)
+            setImmutable(false);
+    }
+    bool Active() const { return active_; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+
+    std::string path_;
+    bool active_ = false;
+};
+
+TEST(FileReplacement, RealReadOnlyFileIsDenied) {
+    TempFolder folder;
+    folder.Write("clock.ini", "old");
+    const std::string path = folder.Path() + "clock.ini";
+    ReadOnlyFile readOnly(path);
+    if (!readOnly.Active())
+        GTEST_SKIP() << "no way to make a file read-only for this user here";
+    try {
+        replace(path, "new");
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "File access denied");
+    }
+    EXPECT_EQ(folder.Read("clock.ini"), "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
+}
+
+// A folder that refuses new files but holds a writable file.
+class NoNewFilesFileSystem : public platform::FileSystem {
+public:
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        if (flags & O_CREAT) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileSystem::Open(path, flags, mode);
+    }
+};
+
+TEST(FileReplacement, FolderRefusingNewFilesRewritesInPlace) {
+    TempFolder folder;
+    folder.Write("clock.ini", "a much longer old content\r\n");
+    const std::string path = folder.Path() + "clock.ini";
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    NoNewFilesFileSystem fs;
+    FileSystemScope scope(fs);
+    replace(path, "short");
+    EXPECT_EQ(folder.Read("clock.ini"), "short");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // With no file to rewrite, the refusal is the error.
+    try {
+        replace(folder.Path() + "other.ini", "x");
+        ADD_FAILURE() << "created a file in a refusing folder";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "File access denied");
+    }
+}
+
+TEST(FileReplacement, FailureAtAnyPointLeavesTheOldFileWhole) {
+    const std::string old = "100\r\n100\r\n225\r\n";
+    const std::string fresh = "-5\r\n7\r\n600\r\nmuch longer than before\r\n";
+    for (const char* operation : {"open", "write", "sync", "chmod", "close", "rename"}) {
+        for (int n = 1;; ++n) {
+            TempFolder folder;
+            folder.Write("clock.ini", old);
+            const std::string path = folder.Path() + "clock.ini";
+            FailingFileSystem fs(operation, n, ENOSPC);
+            bool raised = false;
+            {
+                FileSystemScope scope(fs);
+                try {
+                    FileReplacement file(path);
+                    // Several writes, as a save writes line by line.
+                    for (std::size_t at = 0; at < fresh.size(); at += 5)
+                        file.Write(std::string_view(fresh).substr(at, 5));
+                    file.Commit();
+                } catch (const EInOutError& e) {
+                    raised = true;
+                    EXPECT_EQ(e.Message(), "I/O error 28") << operation << " #" << n;
+                }
+            }
+            if (!fs.Failed()) {
+                EXPECT_FALSE(raised);
+                EXPECT_EQ(folder.Read("clock.ini"), fresh) << operation;
+                break;
+            }
+            // The folder flush after the rename may fail without harm; all else must raise.
+            if (raised)
+                EXPECT_EQ(folder.Read("clock.ini"), old) << operation << " #" << n;
+            else
+                EXPECT_EQ(folder.Read("clock.ini"), fresh) << operation << " #" << n;
+            EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"}) << operation << " #" << n;
+        }
+    }
+}
+
+} // namespace
