@@ -346,6 +346,10 @@ class Desktop:
         out = self.property(wid, "_NET_WM_STATE")
         return set(re.findall(r"_NET_WM_STATE_\w+", out))
 
+    def watch_structure(self, wid):
+        """A StructureWatch on a window; it ends with the desktop."""
+        return StructureWatch(self, wid)
+
     def active_window(self):
         """The window openbox calls active, or None."""
         out = self.run("xdotool", "getactivewindow", check=False).strip()
@@ -386,6 +390,43 @@ class Desktop:
         """Asks the window manager to close a window (_NET_CLOSE_WINDOW): the polite close that
         a title bar's close button makes, which reaches the program as WM_DELETE_WINDOW."""
         self.run("wmctrl", "-i", "-c", hex(wid))
+
+
+class StructureWatch:
+    """Records the structure events of one window (map, unmap, destroy, configure) through xev,
+    so that a brief unmap between two looks at the window is not missed.
+
+    Use: watch = desktop.watch_structure(wid); ...; watch.events() lists event names seen.
+    """
+
+    def __init__(self, desktop, wid):
+        self._path = os.path.join(desktop.tmp, f"xev-{wid}-{time.monotonic_ns()}.log")
+        self._out = open(self._path, "wb")
+        self._process = desktop.spawn(["stdbuf", "-oL", "xev", "-id", str(wid), "-event",
+                                       "structure", "-event", "property"],
+                                      stdout=self._out, stderr=subprocess.DEVNULL)
+        # xev listens only once it has selected its events: a property of our own, set until
+        # xev reports it, shows that moment.
+        def listening():
+            desktop.run("xprop", "-id", str(wid), "-f", "_VELMORA_TEST_WATCH", "8s", "-set",
+                        "_VELMORA_TEST_WATCH", "1")
+            time.sleep(0.05)
+            with open(self._path, "rb") as f:
+                return b"_VELMORA_TEST_WATCH" in f.read()
+        wait_until(listening, timeout=5, what="xev to listen")
+
+    def events(self):
+        """Names of the structure events seen since the watch began, in order ("UnmapNotify",
+        "MapNotify", "DestroyNotify", "ConfigureNotify", "ReparentNotify", ...)."""
+        time.sleep(0.1)  # Lets xev write out what it has just seen.
+        with open(self._path, "rb") as f:
+            text = f.read().decode(errors="replace")
+        return [e for e in re.findall(r"^(\w+Notify) event", text, re.M)
+                if e != "PropertyNotify"]
+
+    def stop(self):
+        stop_process(self._process)
+        self._out.close()
 
 
 class Velmora:
@@ -454,6 +495,39 @@ class Velmora:
             shot = self.desktop.window_capture(info)
             return shot.count(self.desktop.root_colour) < shot.width * shot.height
         wait_until(painted, timeout=timeout, interval=0.1, what="the clock to paint")
+
+    def windows(self):
+        """WindowInfo of every viewable window of the program: the clock, its dialogs, menus."""
+        found = []
+        for wid in self.desktop.windows_of(self.process.pid):
+            info = self.desktop.window_info(wid)
+            if info and info.viewable:
+                found.append(info)
+        return found
+
+    def popup_menus(self):
+        """The program's viewable override-redirect windows: its open popup menu, if any."""
+        return [w for w in self.windows() if w.override_redirect]
+
+    def open_menu(self, point=(112, 112)):
+        """Right-clicks an opaque point of the clock (window coordinates; the centre, which the
+        cap covers, by default) and gives the WindowInfo of the menu that opens."""
+        info = self.info()
+        self.desktop.click(info.x + point[0], info.y + point[1], 3)
+        return wait_until(self.popup_menus, timeout=5, what="the popup menu")[0]
+
+    def choose_from_menu(self, downs):
+        """Opens the popup menu and picks an item with the keyboard: downs presses of Down
+        (1 is the first item; separators are passed over), or -1 for the last item."""
+        self.open_menu()
+        keys = ["Up"] if downs == -1 else ["Down"] * downs
+        self.desktop.key(*keys, "Return")
+
+    def wait_window(self, predicate, timeout=10, what="a window"):
+        """Waits for a viewable window of the program for which predicate(WindowInfo) holds."""
+        def found():
+            return next((w for w in self.windows() if predicate(w)), None)
+        return wait_until(found, timeout=timeout, what=what)
 
     def wait_stable(self, timeout=10):
         """Waits until two captures of the window in a row are the same, and gives the last.

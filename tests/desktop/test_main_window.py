@@ -63,8 +63,10 @@ class TaskbarStateTest(harness.DesktopTestCase):
 
         # A window manager forgets the state of a window that is unmapped; the clock has to
         # put it back when it is shown again.
+        watch = self.desktop.watch_structure(clock.window)
         self.desktop.run("xdotool", "windowunmap", "--sync", str(clock.window))
         self.desktop.run("xdotool", "windowmap", "--sync", str(clock.window))
+        self.assertIn("UnmapNotify", watch.events())
         wait_until(lambda: wanted <= self.desktop.net_wm_state(clock.window), timeout=5,
                    what="skip-taskbar state after the window came back")
 
@@ -108,29 +110,16 @@ class DragTest(harness.DesktopTestCase):
 
 
 class MenuAndCloseTest(harness.DesktopTestCase):
-    def open_menu(self, clock):
-        info = clock.info()
-        self.desktop.click(info.x + CENTRE[0], info.y + CENTRE[1], 3)
-        return wait_until(lambda: self.menus(clock), timeout=5, what="the popup menu")[0]
-
-    def menus(self, clock):
-        found = []
-        for wid in self.desktop.windows_of(clock.process.pid):
-            info = self.desktop.window_info(wid)
-            if info and info.viewable and info.override_redirect:
-                found.append(info)
-        return found
-
     def test_right_click_opens_the_menu_at_the_cursor_and_escape_closes_it(self):
         clock = self.start_velmora(clock_ini(left=504, top=99))
-        menu = self.open_menu(clock)
+        menu = clock.open_menu()
         # The menu opens at the cursor, unless the screen's edge pushes it aside.
         self.assertLessEqual(abs(menu.x - (504 + CENTRE[0])), 2)
         self.assertLessEqual(abs(menu.y - (99 + CENTRE[1])), 2)
         # Three items and a separator: room for three text lines at least.
         self.assertGreater(menu.height, 3 * 12)
         self.desktop.key("Escape")
-        wait_until(lambda: not self.menus(clock), timeout=3, what="the menu to close")
+        wait_until(lambda: not clock.popup_menus(), timeout=3, what="the menu to close")
         self.assertIsNone(clock.process.poll())
         self.assertEqual(clock.info().geometry, (504, 99, 225, 225))
 
@@ -143,9 +132,7 @@ class MenuAndCloseTest(harness.DesktopTestCase):
         saved = [b"504", b"99", b"225", b"clBlack", b"clBlack", b"clRed", b"-1", b"0", b"0", skin]
 
         def exit_item(clock):
-            self.open_menu(clock)
-            # The last item, past the separator.
-            self.desktop.key("Up", "Return")
+            clock.choose_from_menu(-1)
 
         def close_request(clock):
             self.desktop.close_request(clock.window)
