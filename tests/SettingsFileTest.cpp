@@ -1,0 +1,374 @@
+#include "SettingsFile.h"
+#include "Exceptions.h"
+#include "FileFixtures.h"
+#include "Graphics.h"
+#include "Settings.h"
+#include "SkinCatalogue.h"
+#include "TextForms.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Keeps what a load applies and logs every call, loading the face for real.
+class RecordingTarget final : public SettingsTarget {
+public:
+    int Left() const override { return left; }
+    int Top() const override { return top; }
+    int ClockSize() const override { return size; }
+    TColor HourHandColor() const override { return hour; }
+    TColor MinuteHandColor() const override { return minute; }
+    TColor SecondHandColor() const override { return second; }
+    bool ShowSecondHand() const override { return showSecond; }
+
+    void SetLeft(int value) override { log("Left", left = value); }
+    void SetTop(int value) override { log("Top", top = value); }
+    void SetClockSize(int value) override { log("Size", size = value); }
+    void SetHourHandColor(TColor value) override { log("Hour", int(hour = value)); }
+    void SetMinuteHandColor(TColor value) override { log("Minute", int(minute = value)); }
+    void SetSecondHandColor(TColor value) override { log("Second", int(second = value)); }
+    void SetShowSecondHand(bool value) override { log("Show", showSecond = value); }
+    void SetFormStyle(TFormStyle value) override {
+        style = value;
+        calls.push_back(value == fsStayOnTop ? "Style top" : "Style normal");
+    }
+    void LoadClockFace(const std::string& path) override {
+        calls.push_back("Face " + path);
+        face.LoadFromFile(path);
+    }
+    void FitWindow() override { calls.push_back("Fit"); }
+
+    int left = 504, top = 99, size = 225;
+    TColor hour = clBlack, minute = clBlack, second = clRed;
+    bool showSecond = true;
+    TFormStyle style = fsNormal;
+    TBitmap face;
+    std::vector<std::string> calls;
+
+private:
+    void log(const char* what, int value) {
+        calls.push_back(std::string(what) + " " + std::to_string(value));
+    }
+};
+
+std::string tinyBmp() {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(0xFF336699);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+const std::string defaultFile =
+    crlf({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1", "-1", "0", DefaultSkinName});
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallDir = folder.Path();
+        ClockLocked = false;
+        StayOnTop = false;
+        CurrentSkin.clear();
+        mkdir((folder.Path() + "Skins").c_str(), 0755);
+        addSkin(DefaultSkinName);
+        addSkin("Sea.BMP");
+    }
+    void addSkin(const std::string& name) { folder.Write("Skins/" + name, tinyBmp()); }
+    std::string skinPath(const std::string& name) { return folder.Path() + "Skins/" + name; }
+    std::string file() { return folder.Read("clock.ini"); }
+
+    // Loads and gives the error's message, or "" for none.
+    std::string load(RecordingTarget& target) {
+        try {
+            LoadSettingsInto(target);
+            return "";
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SettingsFileTest, FirstStartWritesAndAppliesTheDefaults) {
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "");
+    EXPECT_EQ(file(), defaultFile);
+    const std::vector<std::string> expected = {
+        "Left 100", "Top 100",      "Size 225",
+        "Hour 0",   "Minute 0",     "Second 255",
+        "Show 1",   "Style normal", "Face " + skinPath(DefaultSkinName),
+        "Fit"};
+    EXPECT_EQ(target.calls, expected);
+    EXPECT_TRUE(ClockLocked);
+    EXPECT_FALSE(StayOnTop);
+    EXPECT_EQ(CurrentSkin, DefaultSkinName);
+    EXPECT_EQ(target.face.Width(), 2);
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadRoundTripToTheSameBytes) {
+    const std::string name = "\xcc\xee\xf0\xe5.bmp"; // not valid UTF-8
+    addSkin(name);
+    RecordingTarget source;
+    source.left = -40;
+    source.top = 2000;
+    source.size = 50;
+    source.hour = 0x336699;
+    source.minute = clBtnFace;
+    source.second = 0xFFFFFFFF;
+    source.showSecond = false;
+    ClockLocked = false;
+    StayOnTop = true;
+    CurrentSkin = name;
+    SaveSettingsFrom(source);
+    const std::string saved = file();
+    EXPECT_EQ(saved, crlf({"-40", "2000", "50", "$00336699", "clBtnFace", "$FFFFFFFF", "0", "0",
+                           "-1", name}));
+
+    ClockLocked = true;
+    StayOnTop = false;
+    CurrentSkin.clear();
+    RecordingTarget loaded;
+    EXPECT_EQ(load(loaded), "");
+    EXPECT_EQ(loaded.left, -40);
+    EXPECT_EQ(loaded.top, 2000);
+    EXPECT_EQ(loaded.size, 50);
+    EXPECT_EQ(loaded.hour, 0x336699u);
+    EXPECT_EQ(loaded.minute, clBtnFace);
+    EXPECT_EQ(loaded.second, 0xFFFFFFFFu);
+    EXPECT_FALSE(loaded.showSecond);
+    EXPECT_FALSE(ClockLocked);
+    EXPECT_TRUE(StayOnTop);
+    EXPECT_EQ(loaded.style, fsStayOnTop);
+    EXPECT_EQ(CurrentSkin, name);
+    EXPECT_EQ(loaded.calls.at(loaded.calls.size() - 2), "Face " + skinPath(name));
+    SaveSettingsFrom(loaded);
+    EXPECT_EQ(file(), saved);
+}
+
+TEST_F(SettingsFileTest, OtherTextFormsAreSavedInTheWrittenForm) {
+    const struct {
+        std::vector<std::string> lines;
+        std::string saved;
+    } cases[] = {
+        {{" 150", "$FFFFFFFF", "0x12C", "$00336699", "0x336699", "3368601", "True", "1", "2",
+          "Sea.BMP"},
+         crlf({"150", "-1", "300", "$00336699", "$00336699", "$00336699", "-1", "-1", "-1",
+               "Sea.BMP"})},
+        {{"+7", "-0", "x10", "cLrEd", "CLBLACK", "clfuchsia", "FALSE", "0", "false", "Sea.BMP"},
+         crlf({"7", "0", "16", "clRed", "clBlack", "clFuchsia", "0", "0", "0", "Sea.BMP"})},
+    };
+    for (const auto& c : cases) {
+        folder.Write("clock.ini", crlf(c.lines));
+        RecordingTarget target;
+        ASSERT_EQ(load(target), "");
+        SaveSettingsFrom(target);
+        EXPECT_EQ(file(), c.saved);
+    }
+}
+
+TEST_F(SettingsFileTest, LineFeedOnlyFileLoadsAndIsSavedWithCrLf) {
+    std::string text = defaultFile;
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.erase(at, 1);
+    folder.Write("clock.ini", text);
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "");
+    EXPECT_EQ(target.calls.back(), "Fit");
+    SaveSettingsFrom(target);
+    EXPECT_EQ(file(), defaultFile);
+}
+
+TEST_F(SettingsFileTest, SecondHandFlagForms) {
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {{"True", true}, {"true", true},   {"1", true},      {"-1", true},
+                 {"2", true},    {"False", false}, {"FALSE", false}, {"0", false}};
+    for (const auto& c : cases) {
+        folder.Write("clock.ini", crlf({"1", "2", "225", "clBlack", "clBlack", "clRed", c.text, "0",
+                                        "0", "Sea.BMP"}));
+        RecordingTarget target;
+        target.showSecond = !c.shown;
+        EXPECT_EQ(load(target), "") << c.text;
+        EXPECT_EQ(target.showSecond, c.shown) << c.text;
+    }
+}
+
+TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
+    const std::vector<std::string> good = {"150",    "160", "300", "clRed", "clLime",
+                                           "clBlue", "0",   "-1",  "-1",    "Sea.BMP"};
+    const struct {
+        int line; // 1-based
+        std::string text;
+        std::string message;
+        std::size_t applied; // calls made before the failure
+    } cases[] = {
+        {1, "150 ", "'150 ' is not a valid integer value", 0},
+        {1, "", "'' is not a valid integer value", 0},
+        {2, "1e3", "'1e3' is not a valid integer value", 1},
+        {3, "$1FFFFFFFF", "'$1FFFFFFFF' is not a valid integer value", 2},
+        {4, "red", "'red' is not a valid integer value", 3},
+        {6, "clRed ", "'clRed ' is not a valid integer value", 5},
+        {7, "yes", "'yes' is not a valid boolean value", 6},
+        {8, "on", "'on' is not a valid boolean value", 7},
+        {9, "Truth", "'Truth' is not a valid boolean value", 7},
+        {10, "sea.bmp", "Cannot open file ", 8},
+        {10, "1", "Cannot open file ", 8},
+        {10, "", "Cannot open file ", 8},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = good;
+        lines[std::size_t(c.line - 1)] = c.text;
+        folder.Write("clock.ini", crlf(lines));
+        ClockLocked = false;
+        StayOnTop = false;
+        CurrentSkin = "before";
+        RecordingTarget target;
+        EXPECT_EQ(load(target), c.message) << "line " << c.line << " '" << c.text << "'";
+        // Face calls are logged before the load is tried.
+        const std::size_t logged = c.line == 10 ? c.applied + 1 : c.applied;
+        ASSERT_EQ(target.calls.size(), logged) << "line " << c.line;
+        EXPECT_EQ(ClockLocked, c.line > 8);
+        EXPECT_EQ(StayOnTop, c.line > 9);
+        EXPECT_EQ(CurrentSkin, c.line == 10 ? c.text : "before");
+        EXPECT_TRUE(target.face.Empty());
+    }
+}
+
+TEST_F(SettingsFileTest, NineLineFileFailsOnTheMissingSkinAfterSizingTheClock) {
+    std::vector<std::string> lines = {"150",    "160", "300", "clRed", "clLime",
+                                      "clBlue", "0",   "-1",  "0"};
+    folder.Write("clock.ini", crlf(lines));
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "Cannot open file ");
+    EXPECT_EQ(CurrentSkin, "");
+    EXPECT_EQ(target.size, 300);
+    EXPECT_EQ(target.calls.back(), "Face ");
+}
+
+TEST_F(SettingsFileTest, FaceThatFailsToLoadKeepsThePreviousPicture) {
+    folder.Write("clock.ini", defaultFile);
+    RecordingTarget target;
+    ASSERT_EQ(load(target), "");
+    ASSERT_EQ(target.face.Width(), 2);
+    folder.Write("Skins/" + std::string(DefaultSkinName), "not a bitmap");
+    EXPECT_EQ(load(target), "Bitmap image is not valid");
+    EXPECT_EQ(target.face.Width(), 2);
+    unlink(skinPath(DefaultSkinName).c_str());
+    EXPECT_EQ(load(target), "Cannot open file ");
+    EXPECT_EQ(target.face.Width(), 2);
+}
+
+TEST_F(SettingsFileTest, TextAfterTheTenthLineIsIgnored) {
+    folder.Write("clock.ini", defaultFile + "garbage\r\n" + std::string(100000, 'x'));
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "");
+    EXPECT_EQ(target.calls.back(), "Fit");
+}
+
+// Counts the files opened and closed through it.
+class CountingFileSystem : public platform::FileSystem {
+public:
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        const int fd = FileSystem::Open(path, flags, mode);
+        open += fd >= 0;
+        return fd;
+    }
+    int Close(int fd) override {
+        --open;
+        return FileSystem::Close(fd);
+    }
+    int open = 0;
+};
+
+TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
+    const std::vector<std::string> files = {
+        defaultFile, crlf({"150 "}), crlf({"1", "2", "3", "x"}),
+        crlf({"1", "2", "3", "0", "0", "0", "yes"}),
+        crlf({"1", "2", "3", "0", "0", "0", "0", "0", "0", "none.bmp"})};
+    for (const std::string& text : files) {
+        folder.Write("clock.ini", text);
+        CountingFileSystem fs;
+        FileSystemScope scope(fs);
+        RecordingTarget target;
+        load(target);
+        SaveSettingsFrom(target);
+        EXPECT_EQ(fs.open, 0) << text;
+    }
+}
+
+TEST_F(SettingsFileTest, UnopenableFileIsReplacedByTheDefaults) {
+    folder.Write("clock.ini", crlf({"1", "2", "3"}));
+    // The first open for reading fails; the default write and its reading back work.
+    FailingFileSystem fs("open", 1, EBUSY);
+    FileSystemScope scope(fs);
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "");
+    EXPECT_EQ(file(), defaultFile);
+    EXPECT_EQ(target.left, 100);
+}
+
+TEST_F(SettingsFileTest, MissingInstallFolderFailsWithTheIoMessage) {
+    InstallDir = folder.Path() + "gone/";
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "Invalid filename");
+    EXPECT_TRUE(target.calls.empty());
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileLoadsButRefusesTheSave) {
+    folder.Write("clock.ini", defaultFile);
+    ReadOnlyFileSystem fs(folder.Path() + "clock.ini", EACCES);
+    FileSystemScope scope(fs);
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "");
+    target.left = 300;
+    try {
+        SaveSettingsFrom(target);
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "File access denied");
+    }
+    EXPECT_EQ(file(), defaultFile);
+}
+
+TEST_F(SettingsFileTest, FailureAtAnyPointOfASaveLeavesThePreviousFile) {
+    folder.Write("clock.ini", defaultFile);
+    RecordingTarget target;
+    target.left = -1;
+    CurrentSkin = "Sea.BMP";
+    for (const char* operation : {"open", "write", "sync", "chmod", "close", "rename"}) {
+        for (int n = 1;; ++n) {
+            FailingFileSystem fs(operation, n, EIO);
+            bool raised = false;
+            {
+                FileSystemScope scope(fs);
+                try {
+                    SaveSettingsFrom(target);
+                } catch (const EInOutError&) {
+                    raised = true;
+                }
+            }
+            if (!raised)
+                break;
+            EXPECT_EQ(file(), defaultFile) << operation << " #" << n;
+            EXPECT_EQ(folder.Names(), (std::set<std::string>{"Skins", "clock.ini"}));
+        }
+        folder.Write("clock.ini", defaultFile);
+    }
+}
+
+} // namespace
