@@ -278,8 +278,8 @@ TVpCustomClock::TVpCustomClock(QWidget* owner) : TVpCustomControl(owner) {
     };
 
     faceBuffer_ = std::make_unique<TBitmap>();
-    faceBuffer_->SetWidth(Width());
-    faceBuffer_->SetHeight(Height());
+    // One call for both sides: an empty bitmap given a width alone keeps no size at all.
+    faceBuffer_->SetSize(Width(), Height());
     tickTriggerHandle_ = -1;
 }
 
@@ -312,6 +312,7 @@ void TVpCustomClock::DigitalOptionsChanged(TVpDigitalOptions*) {
     if (displayMode_ != dmDigital || !ledDisplay_)
         return;
     ledDisplay_->SetOptions(*digitalOptions_);
+    ShowDigitalTime();
     FitToLedDisplay();
     Invalidate();
 }
@@ -345,6 +346,7 @@ void TVpCustomClock::SetActive(bool value) {
             displayTime_ = 0;
             break;
         }
+        ShowDigitalTime();
     } else if (tickTriggerHandle_ >= 0) {
         tickPool_->RemoveTrigger(tickTriggerHandle_);
         tickTriggerHandle_ = -1;
@@ -363,6 +365,7 @@ void TVpCustomClock::SetClockMode(TVpClockMode value) {
         UpdateDisplayTime(CountdownStart());
     else
         displayTime_ = 0;
+    ShowDigitalTime();
     Invalidate();
 }
 
@@ -430,10 +433,8 @@ void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
     if (displayMode_ == dmDigital && ledDisplay_ &&
         (Width() != ledDisplay_->width() || Height() != ledDisplay_->height()))
         TVpCustomControl::SetBounds(left, top, ledDisplay_->width(), ledDisplay_->height());
-    if (faceBuffer_) {
-        faceBuffer_->SetWidth(Width());
-        faceBuffer_->SetHeight(Height());
-    }
+    if (faceBuffer_)
+        faceBuffer_->SetSize(Width(), Height());
     Invalidate();
 }
 
@@ -494,8 +495,7 @@ void TVpCustomClock::UpdateDisplayTime(TDateTime value) {
     if (next.Second != lastSecond_ && OnSecondChange)
         OnSecondChange(this);
     lastSecond_ = next.Second;
-    if (displayMode_ == dmDigital)
-        ShowDigitalTime();
+    ShowDigitalTime();
     Invalidate();
 }
 
