@@ -20,8 +20,6 @@ TDateTime MsToTime(std::int64_t ms) {
 
 } // namespace
 
-// Hand options.
-
 TVpHandOptions::TVpHandOptions() : clockFace_(std::make_unique<TBitmap>()) {}
 
 TVpHandOptions::~TVpHandOptions() = default;
@@ -124,8 +122,6 @@ void TVpHandOptions::Assign(const TVpHandOptions& source) {
     ChangeHandler = source.ChangeHandler;
 }
 
-// Digital options.
-
 void TVpDigitalOptions::Changed() {
     if (ChangeHandler)
         ChangeHandler(this);
@@ -160,8 +156,6 @@ void TVpDigitalOptions::SetMilitaryTime(bool value) {
     if (Store(militaryTime_, value))
         Changed();
 }
-
-// Digital display.
 
 namespace {
 
@@ -246,8 +240,6 @@ void TVpLEDClockDisplay::paintEvent(QPaintEvent*) {
         x += (width + 1) * s;
     }
 }
-
-// The clock.
 
 TVpCustomClock::TVpCustomClock(QWidget* owner) : TVpCustomControl(owner) {
     SetWidth(defaultSize);
