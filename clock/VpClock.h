@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "SystemClock.h"
 #include "VpBase.h"
+#include "VpClockGeometry.h"
 #include "VpTimerPool.h"
 
 #include <cstdint>
@@ -189,6 +190,37 @@ public:
 
     // Composes the analog picture in FaceBuffer and copies it onto the control's canvas.
     void RenderAnalog();
+
+    // ---- Analog face rendering (VpClockRender.cpp) ----
+    // RenderAnalog onto any canvas: the paint passes the control's own.
+    void RenderAnalogTo(TCanvas& target);
+
+protected:
+    // The hour, minute and second hands and the cap.
+    void DrawHands(TCanvas& canvas);
+    // One hand at the turn that DrawHands set just before.
+    void DrawHand(TColor color, clockgeometry::THandKind kind, int length, int width);
+    // Turns an outline point by the current hand's turn.
+    TPoint RotateHandPoint(TPoint point) const;
+    // Whitens two of an outlined hand's four triangles.
+    void HighlightHand(clockgeometry::THandKind kind);
+    // One mark's 3 x 3 pattern, written straight into FaceBuffer.
+    void DrawMarkPattern(int x, int y, TColor edgeColor, bool corners, TColor shadeColor,
+                         TColor centreColor);
+
+private:
+    // What DrawHands computes for the paint in progress.
+    struct THandPaint {
+        clockgeometry::TFaceFrame Frame;
+        platform::TimeParts Time;
+        long double Turn = 0;
+        TCanvas* Canvas = nullptr;
+        clockgeometry::THandOutline Outline{};
+    };
+    THandPaint handPaint_;
+
+public:
+    // ---- End of analog face rendering ----
 
 protected:
     void Loaded() override;

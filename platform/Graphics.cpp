@@ -5,128 +5,446 @@
 #include <QPolygon>
 #include <QRegion>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+// Which boundary pixels the shapes take. A pixel (x, y) is the unit square whose centre is
+// (x + 0.5, y + 0.5) in the coordinates of rectangles and boxes, so that a box (l, t, r, b)
+// covers the pixels l..r-1 and t..b-1, as in GDI.
+// - Ellipses (clip region and Ellipse) take the pixels whose centre lies inside or on the
+//   inscribed ellipse; the outline is the set's own border (pixels with a neighbour above,
+//   below, left or right outside it), so it stays inside the box and is closed.
+// - A polygon's vertices name pixels, and its fill takes the pixels whose centre lies inside
+//   by the odd-even rule, a scan row counting an edge over [top, bottom). The edges are drawn
+//   on top, one pixel per step along the longer axis, halves rounded towards +y (or +x), so
+//   every vertex pixel is set and a shape is the same whichever way its edges run.
+// - A stretch samples each target pixel's centre: target column x of a rectangle of width W
+//   over a source of width w takes source column floor((x - left + 0.5) * w / W).
+// All of it is integer arithmetic, so the same inputs give the same pixels everywhere.
+
+namespace {
+
+using Wide = __int128;
+using UWide = unsigned __int128;
+
+long long floorDiv(Wide n, Wide d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    Wide q = n / d;
+    if (n % d != 0 && n < 0)
+        --q;
+    return static_cast<long long>(q);
+}
+
+long long ceilDiv(Wide n, Wide d) {
+    return -floorDiv(-n, d);
+}
+
+int clampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+TRect normalised(const TRect& r) {
+    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+            std::max(r.Top, r.Bottom)};
+}
+
+// The pixels x0..x1 of row y that the ellipse inscribed in box (normalised) covers. In doubled
+// coordinates about the centre, X = 2x + 1 - (l + r) and Y = 2y + 1 - (t + b), a pixel centre
+// is inside when X^2 h^2 + Y^2 w^2 <= w^2 h^2 for the box's width w and height h.
+bool ellipseRow(const TRect& box, int y, int& x0, int& x1) {
+    if (y < box.Top || y >= box.Bottom || box.Left >= box.Right)
+        return false;
+    const long long w = static_cast<long long>(box.Right) - box.Left;
+    const long long h = static_cast<long long>(box.Bottom) - box.Top;
+    const long long yy = 2LL * y + 1 - (static_cast<long long>(box.Top) + box.Bottom);
+    const UWide hh = static_cast<UWide>(h) * static_cast<UWide>(h);
+    const UWide ay = static_cast<UWide>(yy < 0 ? -yy : yy);
+    const UWide limit = static_cast<UWide>(w) * static_cast<UWide>(w) * (hh - ay * ay);
+    // The largest m with m^2 h^2 <= limit, from a floating estimate corrected exactly.
+    auto fits = [&](UWide m) { return m * m * hh <= limit; };
+    UWide m = static_cast<UWide>(std::sqrt(static_cast<long double>(limit)) / h);
+    while (m > 0 && !fits(m))
+        --m;
+    while (fits(m + 1))
+        ++m;
+    const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
+    const long long mm = static_cast<long long>(m);
+    const long long first = ceilDiv(sum - mm, 2);
+    const long long last = floorDiv(sum + mm, 2);
+    if (first > last)
+        return false;
+    x0 = clampToInt(first);
+    x1 = clampToInt(last);
+    return true;
+}
+
+QRgb rgbOf(TColor color) {
+    return ColorToRGB(color) | 0xFF000000u;
+}
+
+QRect qrect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+} // namespace
+
+struct TCanvas::Surface {
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+    int Width = 0;
+    int Height = 0;
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(Bits + y * Stride); }
+};
 
 TCanvas::TCanvas(QImage* target) : image_(target) {}
 TCanvas::TCanvas(QPainter* painter) : external_(painter) {}
 TCanvas::~TCanvas() = default;
 
-QPainter& TCanvas::painter() {
-    if (external_)
-        return *external_;
-    if (!own_)
-        own_ = std::make_unique<QPainter>();
-    if (!own_->isActive()) {
-        own_->begin(image_);
-        own_->setRenderHint(QPainter::Antialiasing, false);
-        own_->setCompositionMode(QPainter::CompositionMode_Source);
-    }
-    return *own_;
+TCanvas::Surface TCanvas::surface() {
+    Surface s;
+    if (!image_ || image_->isNull())
+        return s;
+    if (image_->depth() != 32)
+        *image_ = image_->convertToFormat(QImage::Format_RGB32);
+    s.Bits = image_->bits();
+    s.Stride = image_->bytesPerLine();
+    s.Width = image_->width();
+    s.Height = image_->height();
+    return s;
 }
 
-void TCanvas::Release() {
-    if (own_ && own_->isActive())
-        own_->end();
+bool TCanvas::clipRow(int y, int& x0, int& x1) const {
+    if (!clipped_)
+        return x0 <= x1;
+    int c0 = 0;
+    int c1 = 0;
+    if (!ellipseRow(clip_, y, c0, c1))
+        return false;
+    x0 = std::max(x0, c0);
+    x1 = std::min(x1, c1);
+    return x0 <= x1;
+}
+
+void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
+    if (y < 0 || y >= s.Height)
+        return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, s.Width - 1);
+    if (!clipRow(y, x0, x1))
+        return;
+    std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
+}
+
+void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
+    span(s, y, x, x, rgb);
+}
+
+void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
+    const long long dx = static_cast<long long>(b.X) - a.X;
+    const long long dy = static_cast<long long>(b.Y) - a.Y;
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        if (dx < 0) {
+            std::swap(a, b);
+        }
+        const long long run = std::llabs(dx);
+        const long long rise = static_cast<long long>(b.Y) - a.Y;
+        const int first = std::max(a.X, 0);
+        const int last = std::min(b.X, s.Width - 1);
+        for (int x = first; x <= last; ++x) {
+            const long long t = static_cast<long long>(x) - a.X;
+            const long long y =
+                run == 0 ? a.Y : a.Y + floorDiv(Wide{2} * t * rise + run, Wide{2} * run);
+            if (y >= 0 && y < s.Height)
+                plot(s, x, static_cast<int>(y), rgb);
+        }
+        return;
+    }
+    if (dy < 0)
+        std::swap(a, b);
+    const long long run = static_cast<long long>(b.Y) - a.Y;
+    const long long rise = static_cast<long long>(b.X) - a.X;
+    const int first = std::max(a.Y, 0);
+    const int last = std::min(b.Y, s.Height - 1);
+    for (int y = first; y <= last; ++y) {
+        const long long t = static_cast<long long>(y) - a.Y;
+        const long long x = a.X + floorDiv(Wide{2} * t * rise + run, Wide{2} * run);
+        if (x >= 0 && x < s.Width)
+            plot(s, static_cast<int>(x), y, rgb);
+    }
 }
 
 void TCanvas::FillRect(const TRect& rect) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top)
         return;
-    painter().fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                       QColor::fromRgb(ColorToRGB(BrushColor)));
+    if (external_) {
+        painter().fillRect(qrect(rect), QColor::fromRgb(rgbOf(BrushColor)));
+        return;
+    }
+    const Surface s = surface();
+    const QRgb rgb = rgbOf(BrushColor);
+    const int top = std::max(rect.Top, 0);
+    const int bottom = std::min(rect.Bottom, s.Height);
+    for (int y = top; y < bottom; ++y)
+        span(s, y, rect.Left, rect.Right - 1, rgb);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
-    QPolygon polygon;
-    polygon.reserve(qsizetype(points.size()));
-    for (const TPoint& p : points)
-        polygon << QPoint(p.X, p.Y);
-    QPainter& p = painter();
-    p.setPen(QPen(QColor::fromRgb(ColorToRGB(PenColor)), 0));
-    p.setBrush(QColor::fromRgb(ColorToRGB(BrushColor)));
-    p.drawPolygon(polygon, Qt::OddEvenFill);
+    if (points.empty())
+        return;
+    if (external_) {
+        QPolygon polygon;
+        for (const TPoint& p : points)
+            polygon << QPoint(p.X, p.Y);
+        QPainter& p = painter();
+        p.setPen(QPen(QColor::fromRgb(rgbOf(PenColor)), 0));
+        p.setBrush(QColor::fromRgb(rgbOf(BrushColor)));
+        p.drawPolygon(polygon, Qt::OddEvenFill);
+        return;
+    }
+    const Surface s = surface();
+    if (!s.Bits)
+        return;
+    const std::size_t n = points.size();
+    if (crossings_.size() < n)
+        crossings_.resize(n);
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    for (const TPoint& p : points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    const QRgb fill = rgbOf(BrushColor);
+    const int firstRow = std::max(top, 0);
+    const int lastRow = std::min(bottom, s.Height - 1);
+    for (int y = firstRow; y <= lastRow; ++y) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const TPoint& a = points[i];
+            const TPoint& b = points[(i + 1) % n];
+            if (a.Y == b.Y || y < std::min(a.Y, b.Y) || y >= std::max(a.Y, b.Y))
+                continue;
+            // The first pixel centre at or right of the edge's crossing with this row.
+            crossings_[count++] = a.X + ceilDiv(Wide{static_cast<long long>(y) - a.Y} *
+                                                    (static_cast<long long>(b.X) - a.X),
+                                                static_cast<long long>(b.Y) - a.Y);
+        }
+        std::sort(crossings_.begin(), crossings_.begin() + static_cast<std::ptrdiff_t>(count));
+        for (std::size_t k = 0; k + 1 < count; k += 2)
+            span(s, y, clampToInt(std::max(crossings_[k], -1LL)),
+                 clampToInt(std::min(crossings_[k + 1] - 1, static_cast<long long>(s.Width))),
+                 fill);
+    }
+    const QRgb pen = rgbOf(PenColor);
+    for (std::size_t i = 0; i < n; ++i)
+        line(s, points[i], points[(i + 1) % n], pen);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    QPainter& p = painter();
-    p.setPen(QPen(QColor::fromRgb(ColorToRGB(PenColor)), 0));
-    p.setBrush(QColor::fromRgb(ColorToRGB(BrushColor)));
-    // GDI's box excludes its right and bottom edges; Qt's outline covers width + 1 pixels.
-    p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    if (external_) {
+        QPainter& p = painter();
+        p.setPen(QPen(QColor::fromRgb(rgbOf(PenColor)), 0));
+        p.setBrush(QColor::fromRgb(rgbOf(BrushColor)));
+        // Qt's outline covers width + 1 pixels.
+        const TRect box = normalised({x1, y1, x2, y2});
+        p.drawEllipse(QRect(box.Left, box.Top, box.Width() - 1, box.Height() - 1));
+        return;
+    }
+    const Surface s = surface();
+    const TRect box = normalised({x1, y1, x2, y2});
+    const QRgb fill = rgbOf(BrushColor);
+    const QRgb pen = rgbOf(PenColor);
+    const int firstRow = std::max(box.Top, 0);
+    const int lastRow = std::min(box.Bottom, s.Height) - 1;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        int a = 0;
+        int b = 0;
+        if (!ellipseRow(box, y, a, b))
+            continue;
+        int ua = 0;
+        int ub = 0;
+        int da = 0;
+        int db = 0;
+        if (!ellipseRow(box, y - 1, ua, ub) || !ellipseRow(box, y + 1, da, db)) {
+            span(s, y, a, b, pen);
+            continue;
+        }
+        // Border pixels: those with the row above or below not reaching them.
+        const int leftEnd = std::max(a, std::max(ua, da) - 1);
+        const int rightStart = std::min(b, std::min(ub, db) + 1);
+        span(s, y, a, leftEnd, pen);
+        span(s, y, leftEnd + 1, rightStart - 1, fill);
+        span(s, y, rightStart, b, pen);
+    }
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-    QImage* image = image_;
-    if (!image)
+    if (external_) {
+        painter().setPen(QPen(QColor::fromRgb(rgbOf(color)), 0));
+        painter().drawPoint(x, y);
         return;
-    if (x < 0 || y < 0 || x >= image->width() || y >= image->height())
+    }
+    const Surface s = surface();
+    if (x < 0 || y < 0 || x >= s.Width || y >= s.Height)
         return;
-    Release();
-    image->setPixel(x, y, ColorToRGB(color));
+    plot(s, x, y, rgbOf(color));
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
-    if (picture.Empty() || rect.Width() == 0 || rect.Height() == 0)
+    if (picture.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    QPainter& p = painter();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), picture.Image());
+    if (external_) {
+        painter().setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter().drawImage(qrect(rect), picture.Image());
+        return;
+    }
+    blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
     const QImage* from = source.Image();
-    if (!from)
+    if (!from || from->isNull() || dest.Width() <= 0 || dest.Height() <= 0 ||
+        sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    const_cast<TCanvas&>(source).Release();
-    painter().drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), *from,
-                        QRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(),
-                              sourceRect.Height()));
+    if (external_) {
+        painter().drawImage(qrect(dest), *from, qrect(sourceRect));
+        return;
+    }
+    blit(dest, *from, sourceRect);
+}
+
+void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceRect) {
+    if (source.depth() != 32) {
+        blit(dest, source.convertToFormat(QImage::Format_RGB32), sourceRect);
+        return;
+    }
+    const Surface s = surface();
+    if (!s.Bits)
+        return;
+    const long long dw = dest.Width();
+    const long long dh = dest.Height();
+    const long long sw = sourceRect.Width();
+    const long long sh = sourceRect.Height();
+    const int firstColumn = std::max(dest.Left, 0);
+    const int lastColumn = std::min(dest.Right, s.Width) - 1;
+    if (firstColumn > lastColumn)
+        return;
+    // Source column of each target column; -1 where the source rectangle leaves the image.
+    const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+    if (sourceColumns_.size() < columns)
+        sourceColumns_.resize(columns);
+    for (int x = firstColumn; x <= lastColumn; ++x) {
+        const long long sx =
+            sourceRect.Left + (2 * (static_cast<long long>(x) - dest.Left) + 1) * sw / (2 * dw);
+        sourceColumns_[static_cast<std::size_t>(x - firstColumn)] =
+            sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1;
+    }
+    const bool sameWidth = sw == dw;
+    const int top = std::max(dest.Top, 0);
+    const int bottom = std::min(dest.Bottom, s.Height);
+    // A copy within one image runs against the direction of the move, so no source row is
+    // overwritten before it is read.
+    const bool upwards = &source == image_ && dest.Top > sourceRect.Top;
+    for (int i = 0; i < bottom - top; ++i) {
+        const int y = upwards ? bottom - 1 - i : top + i;
+        const long long sy =
+            sourceRect.Top + (2 * (static_cast<long long>(y) - dest.Top) + 1) * sh / (2 * dh);
+        if (sy < 0 || sy >= source.height())
+            continue;
+        int x0 = firstColumn;
+        int x1 = lastColumn;
+        if (!clipRow(y, x0, x1))
+            continue;
+        const QRgb* from =
+            reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
+        QRgb* to = s.Row(y);
+        const int* map = sourceColumns_.data() - firstColumn;
+        if (sameWidth) {
+            // One run of the source row; only its ends can fall outside the image.
+            while (x0 <= x1 && map[x0] < 0)
+                ++x0;
+            while (x1 >= x0 && map[x1] < 0)
+                --x1;
+            if (x0 <= x1)
+                std::memmove(to + x0, from + map[x0],
+                             static_cast<std::size_t>(x1 - x0 + 1) * sizeof(QRgb));
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x) {
+            const int sx = map[x];
+            if (sx >= 0)
+                to[x] = from[sx];
+        }
+    }
 }
 
 void TCanvas::SetEllipticClip(const TRect& rect) {
-    painter().setClipRegion(
-        QRegion(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QRegion::Ellipse));
+    if (external_) {
+        painter().setClipRegion(QRegion(qrect(normalised(rect)), QRegion::Ellipse));
+        return;
+    }
+    clipped_ = true;
+    clip_ = normalised(rect);
 }
 
-void TCanvas::ClearClip() { painter().setClipping(false); }
+void TCanvas::ClearClip() {
+    if (external_) {
+        painter().setClipping(false);
+        return;
+    }
+    clipped_ = false;
+}
 
 TBitmap::TBitmap() = default;
-TBitmap::~TBitmap() { canvas_.Release(); }
+TBitmap::~TBitmap() = default;
 
-void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
-void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
+void TBitmap::SetWidth(int width) {
+    SetSize(width, height_);
+}
+void TBitmap::SetHeight(int height) {
+    SetSize(width_, height);
+}
 
 void TBitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == Width() && height == Height() && !image_.isNull())
+    if (width == width_ && height == height_)
         return;
-    canvas_.Release();
     if (width == 0 || height == 0) {
-        image_ = QImage(width, height, QImage::Format_RGB32);
-        return;
+        image_ = QImage();
+    } else {
+        // Memory is overcommitted: a huge image is granted at once and only kills the program
+        // when it is filled, so sizes beyond any screen are refused here.
+        if (static_cast<long long>(width) * height > 8192LL * 8192)
+            throw EOutOfResources("Out of system resources");
+        QImage resized(width, height, QImage::Format_RGB32);
+        if (resized.isNull())
+            throw EOutOfResources("Out of system resources");
+        resized.fill(Qt::white);
+        image_ = std::move(resized);
     }
-    QImage resized(width, height, QImage::Format_RGB32);
-    if (resized.isNull())
-        throw EOutOfResources("Out of system resources");
-    resized.fill(Qt::white);
-    image_ = std::move(resized);
+    width_ = width;
+    height_ = height;
 }
 
 void TBitmap::Assign(const TBitmap* source) {
-    canvas_.Release();
+    if (source == this)
+        return;
     if (!source) {
         image_ = QImage();
+        width_ = height_ = 0;
         return;
     }
-    image_ = source->Image().copy();
+    image_ = source->image_.copy();
+    width_ = source->width_;
+    height_ = source->height_;
 }
 
 void TBitmap::SetImage(const QImage& image) {
-    canvas_.Release();
     image_ = image.convertToFormat(QImage::Format_RGB32);
-}
-
-const QImage& TBitmap::Image() const {
-    canvas_.Release();
-    return image_;
+    width_ = image_.width();
+    height_ = image_.height();
 }

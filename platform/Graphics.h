@@ -5,19 +5,22 @@
 
 #include <QImage>
 #include <QPainter>
-#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class TBitmap;
 
 // A drawing surface with a brush, a pen and the GDI-like operations the clock needs. Drawing
-// is aliased; rectangles exclude their right and bottom edges, as GDI does.
+// is aliased; rectangles exclude their right and bottom edges, as GDI does. Every colour goes
+// through ColorToRGB. While an elliptic clip is set, every operation changes only pixels
+// inside it.
 class TCanvas {
 public:
-    // A canvas over an image, opened on the first drawing call.
+    // A canvas that draws straight into an image's pixels (a 32-bit image; others are
+    // converted on first use). Pixel-exact, and allocation-free once its buffers are sized.
     explicit TCanvas(QImage* target);
-    // A canvas over a painter that someone else opened (a widget's paint).
+    // A canvas over a painter that someone else opened (a widget's paint); drawn through Qt.
     explicit TCanvas(QPainter* painter);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
@@ -25,6 +28,7 @@ public:
 
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
+    // FIXME: outlines are always 1 pixel wide; the clock uses no other width.
     int PenWidth = 1;
 
     void FillRect(const TRect& rect);
@@ -32,27 +36,54 @@ public:
     void Polygon(std::span<const TPoint> points);
     // The ellipse inscribed in the box, filled and outlined.
     void Ellipse(int x1, int y1, int x2, int y2);
-    // Sets one pixel; positions outside the surface are ignored. Ignores the clip.
+    // Sets one pixel; positions outside the surface are ignored.
     void SetPixel(int x, int y, TColor color);
     // Stretches the whole bitmap over the rectangle; every target pixel takes one source pixel.
+    // A rectangle without area draws nothing.
     void StretchDraw(const TRect& rect, const TBitmap& picture);
-    // Copies a rectangle of another canvas's image onto this canvas unchanged.
+    // Copies a rectangle of another canvas's image onto this canvas unchanged (stretched by
+    // the nearest pixel when the sizes differ).
     void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect);
     // Restricts drawing to the ellipse inscribed in the rectangle, or lifts the restriction.
     void SetEllipticClip(const TRect& rect);
     void ClearClip();
 
-    // Ends the painter that this canvas opened, so its image may be resized or read.
-    void Release();
+    // Kept for callers that hand the image to someone else: an image canvas holds no painter.
+    void Release() {}
     // The image under the canvas, or null for a painter canvas.
     const QImage* Image() const { return image_; }
 
 private:
-    QPainter& painter();
+    struct Surface;
+    Surface surface();
+    bool clipRow(int y, int& x0, int& x1) const;
+    void span(const Surface& s, int y, int x0, int x1, QRgb rgb) const;
+    void plot(const Surface& s, int x, int y, QRgb rgb) const;
+    void line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const;
+    void blit(const TRect& dest, const QImage& source, const TRect& sourceRect);
+    QPainter& painter() { return *external_; }
 
     QImage* image_ = nullptr;
     QPainter* external_ = nullptr;
-    std::unique_ptr<QPainter> own_;
+    bool clipped_ = false;
+    TRect clip_;
+    // Reused from call to call, so a paint of a stable size allocates nothing.
+    std::vector<long long> crossings_;
+    std::vector<int> sourceColumns_;
+};
+
+// Lifts a canvas's clip when it leaves scope, also when the drawing inside fails.
+class TClipScope {
+public:
+    TClipScope(TCanvas& canvas, const TRect& ellipseBox) : canvas_(canvas) {
+        canvas_.SetEllipticClip(ellipseBox);
+    }
+    ~TClipScope() { canvas_.ClearClip(); }
+    TClipScope(const TClipScope&) = delete;
+    TClipScope& operator=(const TClipScope&) = delete;
+
+private:
+    TCanvas& canvas_;
 };
 
 // A 32-bit bitmap with its own canvas. Empty when it holds no picture.
@@ -63,14 +94,14 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // Sizes below 0 count as 0; a size that cannot be allocated raises EOutOfResources and
-    // leaves the bitmap as it was.
+    // leaves the bitmap as it was. Each side is kept even while the other is 0.
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
-    bool Empty() const { return image_.isNull() || Width() == 0 || Height() == 0; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
 
     // Takes a copy of the source's picture; null empties the bitmap.
     void Assign(const TBitmap* source);
@@ -82,12 +113,14 @@ public:
     void SetImage(const QImage& image);
 
     TCanvas& Canvas() { return canvas_; }
-    // The pixels; releases the canvas's painter first.
-    const QImage& Image() const;
+    // The pixels.
+    const QImage& Image() const { return image_; }
 
 private:
     QImage image_;
-    mutable TCanvas canvas_{&image_};
+    int width_ = 0;
+    int height_ = 0;
+    TCanvas canvas_{&image_};
 };
 
 // Loads a picture file by its extension, as a picture control does: ".bmp" (any case) as a

@@ -1,0 +1,400 @@
+// The analog face as painted: clip, skin, marks, hands, cap and the copy, pixel by pixel.
+#include "VpClock.h"
+#include "VpClockGeometry.h"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace cg = clockgeometry;
+
+namespace {
+
+constexpr QRgb rgb(TColor color) {
+    return PlainColorToRgb(color);
+}
+constexpr QRgb key = rgb(clFuchsia);
+constexpr TColor skinColor = 0x336699;
+
+// Exposes the drawing steps that the paint calls.
+class ExposedClock : public TVpClock {
+public:
+    using TVpClock::DrawMarkPattern;
+    using TVpClock::TVpClock;
+};
+
+// A picture of one colour.
+void SetPlainSkin(TBitmap& face, int size, TColor color = skinColor) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(rgb(color));
+    face.SetImage(image);
+}
+
+// A picture whose every pixel names its own position: red = x, green = y, blue = 0x5A.
+void SetCoordinateSkin(TBitmap& face, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x, y, 0x5A));
+    face.SetImage(image);
+}
+
+// The application's clock: clFuchsia, no marks, solid hands 50/75/80 per cent, 5/3/1 wide.
+class FaceTest : public ::testing::Test {
+protected:
+    ExposedClock clock{nullptr};
+    QImage target;
+
+    void Configure(int width, int height) {
+        clock.SetBounds(0, 0, width, height);
+        clock.SetColor(clFuchsia);
+        TVpHandOptions& o = clock.AnalogOptions();
+        o.SetDrawMarks(false);
+        o.SetHourHandColor(clBlack);
+        o.SetHourHandLength(50);
+        o.SetHourHandWidth(5);
+        o.SetMinuteHandColor(clBlack);
+        o.SetMinuteHandLength(75);
+        o.SetMinuteHandWidth(3);
+        o.SetSecondHandColor(clRed);
+        o.SetSecondHandLength(80);
+        o.SetSecondHandWidth(1);
+        o.SetShowSecondHand(true);
+        o.SetSolidHands(true);
+    }
+    void At(int hour, int minute, int second) {
+        clock.UpdateDisplayTime(platform::EncodeTime(hour, minute, second, 0));
+    }
+    void Paint() {
+        target = QImage(clock.Width(), clock.Height(), QImage::Format_RGB32);
+        target.fill(0xFF010203);
+        TCanvas canvas(&target);
+        clock.RenderAnalogTo(canvas);
+    }
+    QRgb Pixel(int x, int y) const { return target.pixel(x, y) | 0xFF000000u; }
+    bool Keyed(int x, int y) const { return Pixel(x, y) == key; }
+};
+
+struct PixelCase {
+    int X;
+    int Y;
+    QRgb Colour;
+    const char* What;
+};
+
+void ExpectPixels(const QImage& image, std::initializer_list<PixelCase> cases) {
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(image.pixel(c.X, c.Y) | 0xFF000000u, c.Colour)
+            << c.What << " at (" << c.X << ", " << c.Y << ")";
+}
+
+TEST_F(FaceTest, SkinIsCutToTheInscribedCircle) {
+    Configure(225, 225);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 64);
+    At(10, 25, 42);
+    Paint();
+    const QRgb skin = rgb(skinColor);
+    ExpectPixels(target, {{0, 0, key, "corner"},
+                          {224, 0, key, "corner"},
+                          {0, 224, key, "corner"},
+                          {224, 224, key, "corner"},
+                          {32, 32, key, "just outside the circle"},
+                          {33, 33, skin, "just inside the circle"},
+                          {112, 0, skin, "top of the circle"},
+                          {0, 112, skin, "left of the circle"},
+                          {224, 112, skin, "right of the circle"},
+                          {112, 224, skin, "bottom of the circle"},
+                          {40, 40, skin, "inside the circle"}});
+    // Away from the hands the cut is symmetric, and each row is one run of skin between keys.
+    for (int y = 0; y < 30; ++y) {
+        const int mirrorY = 224 - y;
+        int runs = 0;
+        for (int x = 0; x < 225; ++x) {
+            ASSERT_EQ(Keyed(x, y), Keyed(224 - x, y)) << x << ", " << y;
+            ASSERT_EQ(Keyed(x, y), Keyed(x, mirrorY)) << x << ", " << y;
+            if (!Keyed(x, y)) {
+                ASSERT_EQ(Pixel(x, y), skin);
+                if (x == 0 || Keyed(x - 1, y))
+                    ++runs;
+            }
+        }
+        EXPECT_EQ(runs, 1) << "row " << y;
+    }
+}
+
+// Every face pixel is the source pixel under its centre: the nearest, with no blending.
+TEST_F(FaceTest, SkinIsStretchedPixelForPixel) {
+    Configure(225, 225);
+    clock.AnalogOptions().SetShowSecondHand(false);
+    clock.AnalogOptions().SetHourHandLength(0);
+    clock.AnalogOptions().SetMinuteHandLength(0);
+    SetCoordinateSkin(clock.AnalogOptions().ClockFace(), 100, 90);
+    Paint();
+    int skinPixels = 0;
+    for (int y = 0; y < 225; ++y) {
+        for (int x = 0; x < 225; ++x) {
+            const QRgb p = Pixel(x, y);
+            if (p == key || (std::abs(x - 112) < 8 && std::abs(y - 112) < 8))
+                continue;
+            ASSERT_EQ(qBlue(p), 0x5A) << "not a skin pixel at " << x << ", " << y;
+            ++skinPixels;
+            EXPECT_LE(std::abs((x + 0.5) * 100 / 225 - (qRed(p) + 0.5)), 0.5) << x << ", " << y;
+            EXPECT_LE(std::abs((y + 0.5) * 90 / 225 - (qGreen(p) + 0.5)), 0.5) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(skinPixels, 225 * 225 * 3 / 4);
+}
+
+// 10:25:42 on the default clock: the vertices and insides of the kites and the cap's box.
+TEST_F(FaceTest, HandsAndCapLieWhereTheGeometrySays) {
+    Configure(225, 225);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 225);
+    At(10, 25, 42);
+    Paint();
+    const QRgb black = rgb(clBlack);
+    const QRgb red = rgb(clRed);
+    const QRgb skin = rgb(skinColor);
+    ExpectPixels(target, {{70, 75, black, "hour tip"},
+                          {98, 106, black, "hour counter-clockwise shoulder"},
+                          {105, 99, black, "hour clockwise shoulder"},
+                          {91, 93, black, "inside the hour kite"},
+                          {154, 185, black, "minute tip"},
+                          {125, 129, black, "minute counter-clockwise shoulder"},
+                          {133, 149, black, "inside the minute kite"},
+                          {27, 140, red, "second tip"},
+                          {70, 126, red, "second hand's axis"},
+                          {26, 140, skin, "beyond the second tip"},
+                          {112, 112, red, "cap centre"},
+                          {107, 112, black, "cap outline, left column"},
+                          {116, 112, black, "cap outline, right column"},
+                          {112, 116, black, "cap outline, bottom row"},
+                          {110, 107, black, "cap outline, top row"},
+                          {117, 112, skin, "right of the cap box"},
+                          {112, 117, skin, "below the cap box"},
+                          {116, 108, skin, "in the cap box, outside its circle"}});
+}
+
+// 300 x 200 at twelve: horizontal offsets grow by 1.5, halves going to the even side.
+TEST_F(FaceTest, WideControlStretchesHandsAcross) {
+    Configure(300, 200);
+    clock.AnalogOptions().SetMinuteHandColor(clBlue);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 50);
+    At(12, 0, 0);
+    Paint();
+    const QRgb black = rgb(clBlack);
+    const QRgb blue = rgb(clBlue);
+    const QRgb red = rgb(clRed);
+    const QRgb skin = rgb(skinColor);
+    ExpectPixels(target, {{150, 20, red, "second tip"},
+                          {150, 19, skin, "above the second tip"},
+                          {146, 82, blue, "minute shoulder"},
+                          {154, 82, blue, "minute shoulder"},
+                          {142, 88, black, "hour shoulder"},
+                          {158, 88, black, "hour shoulder"},
+                          {141, 88, skin, "left of the hour shoulder"},
+                          {159, 88, skin, "right of the hour shoulder"},
+                          {145, 100, black, "cap outline"},
+                          {154, 100, black, "cap outline"},
+                          {150, 100, red, "cap centre"},
+                          {155, 100, skin, "right of the cap box"},
+                          {0, 0, key, "corner"},
+                          {150, 0, skin, "top of the ellipse"},
+                          {0, 100, skin, "left of the ellipse"},
+                          {299, 100, skin, "right of the ellipse"}});
+}
+
+TEST_F(FaceTest, WithoutSecondHandTheCapTakesTheMinuteColour) {
+    Configure(225, 225);
+    clock.AnalogOptions().SetMinuteHandColor(clBlue);
+    clock.AnalogOptions().SetShowSecondHand(false);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 225);
+    At(10, 25, 42);
+    Paint();
+    EXPECT_EQ(Pixel(112, 112), rgb(clBlue));
+    EXPECT_EQ(Pixel(107, 112), rgb(clBlack));
+    EXPECT_EQ(Pixel(27, 140), rgb(skinColor)) << "no second hand";
+    for (int y = 0; y < 225; ++y)
+        for (int x = 0; x < 225; ++x)
+            ASSERT_NE(Pixel(x, y), rgb(clRed)) << x << ", " << y;
+}
+
+// Without a picture only the control colour, the hands and the cap show.
+TEST_F(FaceTest, WithoutPictureTheControlColourShows) {
+    Configure(225, 225);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 225);
+    clock.AnalogOptions().SetClockFace(nullptr);
+    At(10, 25, 42);
+    Paint();
+    EXPECT_EQ(Pixel(112, 0), key);
+    EXPECT_EQ(Pixel(40, 40), key);
+    EXPECT_EQ(Pixel(112, 112), rgb(clRed));
+    for (int y = 0; y < 225; ++y)
+        for (int x = 0; x < 225; ++x) {
+            const QRgb p = Pixel(x, y);
+            ASSERT_TRUE(p == key || p == rgb(clBlack) || p == rgb(clRed)) << x << ", " << y;
+        }
+}
+
+// Outlined hands are filled with the control colour and whiten two triangles each, chosen by
+// the hour (10), the minute (25) and the second (42). Each hand is painted alone, wide, so
+// that its triangles are roomy and no other hand covers them.
+TEST_F(FaceTest, OutlinedHandsWhitenTheirTriangles) {
+    using enum cg::THandTriangle;
+    struct Row {
+        cg::THandKind Kind;
+        int Width;
+        TColor Colour;
+        std::array<bool, 4> White; // outer ccw, inner ccw, inner cw, outer cw
+    };
+    const Row rows[] = {
+        {cg::hkHour, 24, clBlack, {true, false, false, true}},
+        {cg::hkMinute, 18, clBlue, {false, true, true, false}},
+        {cg::hkSecond, 16, clRed, {false, false, true, true}},
+    };
+    const auto time = platform::TimeParts{10, 25, 42, 0};
+    const cg::TFaceFrame frame = cg::FaceFrame(225, 225);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.Kind));
+        Configure(225, 225);
+        TVpHandOptions& o = clock.AnalogOptions();
+        o.SetSolidHands(false);
+        o.SetMinuteHandColor(clBlue);
+        o.SetHourHandLength(0);
+        o.SetHourHandWidth(1);
+        o.SetMinuteHandLength(0);
+        o.SetMinuteHandWidth(1);
+        o.SetShowSecondHand(row.Kind == cg::hkSecond);
+        int length = 0;
+        switch (row.Kind) {
+        case cg::hkHour:
+            o.SetHourHandLength(50);
+            o.SetHourHandWidth(row.Width);
+            length = 56;
+            break;
+        case cg::hkMinute:
+            o.SetMinuteHandLength(75);
+            o.SetMinuteHandWidth(row.Width);
+            length = 84;
+            break;
+        case cg::hkSecond:
+            o.SetSecondHandWidth(row.Width);
+            length = 89;
+            break;
+        }
+        SetPlainSkin(o.ClockFace(), 225);
+        At(10, 25, 42);
+        Paint();
+        const auto q = cg::HandOutline(frame, cg::HandTurnOf(row.Kind, time), length, row.Width);
+        EXPECT_EQ(Pixel(q[2].X, q[2].Y), rgb(row.Colour)) << "tip";
+        EXPECT_EQ(Pixel(q[3].X, q[3].Y), rgb(row.Colour)) << "shoulder";
+        const cg::THandTriangle triangles[] = {htOuterCounterClockwise, htInnerCounterClockwise,
+                                               htInnerClockwise, htOuterClockwise};
+        for (int t = 0; t < 4; ++t) {
+            const auto v = cg::TrianglePoints(q, triangles[t]);
+            const int x = static_cast<int>(std::lround((v[0].X + v[1].X + v[2].X) / 3.0));
+            const int y = static_cast<int>(std::lround((v[0].Y + v[1].Y + v[2].Y) / 3.0));
+            EXPECT_EQ(Pixel(x, y), row.White[t] ? rgb(clWhite) : key)
+                << "triangle " << t << " at " << x << ", " << y;
+        }
+    }
+}
+
+// The 3 x 3 pattern of a mark, written straight into FaceBuffer; outside pixels are skipped.
+TEST_F(FaceTest, MarkPatternPixels) {
+    Configure(20, 20);
+    constexpr QRgb u = 0; // unchanged
+    const QRgb blue = rgb(clBlue), black = rgb(clBlack), gray = rgb(clGray);
+    const QRgb silver = rgb(clSilver), white = rgb(clWhite);
+    const QRgb fifth[3][3] = {{blue, blue, black}, {blue, gray, black}, {blue, black, black}};
+    const QRgb other[3][3] = {{gray, gray, u}, {gray, silver, white}, {u, white, white}};
+    struct Row {
+        int X;
+        int Y;
+        bool Fifth;
+    };
+    const Row rows[] = {{5, 5, true},   {12, 7, false},  {0, 0, true},   {19, 19, false},
+                        {20, 10, true}, {-1, 10, false}, {-2, -2, true}, {30, 30, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.X << ", " << row.Y);
+        TBitmap& buffer = const_cast<TBitmap&>(clock.FaceBuffer());
+        buffer.Canvas().BrushColor = clFuchsia;
+        buffer.Canvas().FillRect({0, 0, 20, 20});
+        if (row.Fifth)
+            clock.DrawMarkPattern(row.X, row.Y, clBlue, true, clBlack, clGray);
+        else
+            clock.DrawMarkPattern(row.X, row.Y, clGray, false, clWhite, clSilver);
+        const QImage& image = clock.FaceBuffer().Image();
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const int dx = x - row.X + 1;
+                const int dy = y - row.Y + 1;
+                QRgb expected = key;
+                if (dx >= 0 && dx < 3 && dy >= 0 && dy < 3) {
+                    const QRgb cell = row.Fifth ? fifth[dy][dx] : other[dy][dx];
+                    expected = cell == u ? key : cell;
+                }
+                ASSERT_EQ(image.pixel(x, y) | 0xFF000000u, expected) << x << ", " << y;
+            }
+    }
+}
+
+// With marks the face shrinks by 3, and the marks land where the clip has been lifted.
+TEST_F(FaceTest, MarksAroundAnInsetFace) {
+    Configure(225, 225);
+    clock.AnalogOptions().SetDrawMarks(true);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 225);
+    Paint();
+    const QRgb skin = rgb(skinColor);
+    ExpectPixels(target, {{112, 2, rgb(clGray), "mark 0 centre"},
+                          {111, 1, rgb(clBlue), "mark 0, outside the face"},
+                          {113, 1, rgb(clBlack), "mark 0, outside the face"},
+                          {111, 3, rgb(clBlue), "mark 0 corner"},
+                          {222, 112, rgb(clGray), "mark 15 centre"},
+                          {223, 113, rgb(clBlack), "mark 15 shade"},
+                          {2, 112, rgb(clGray), "mark 45 centre"},
+                          {112, 4, skin, "face below mark 0"},
+                          {112, 0, key, "above the inset face"},
+                          {0, 112, key, "left of the inset face"}});
+    // 50 x 50: marks 0 and 15 sit on the edge; their outside pixels are skipped.
+    Configure(50, 50);
+    clock.AnalogOptions().SetDrawMarks(true);
+    Paint();
+    ExpectPixels(target, {{25, 0, rgb(clGray), "mark 0 centre"},
+                          {24, 0, rgb(clBlue), "mark 0 edge"},
+                          {26, 0, rgb(clBlack), "mark 0 shade"},
+                          {24, 1, rgb(clBlue), "mark 0 corner"},
+                          {49, 24, rgb(clBlue), "mark 15 edge"},
+                          {49, 25, rgb(clBlue), "mark 15 edge"},
+                          {49, 26, rgb(clBlue), "mark 15 corner"}});
+}
+
+TEST_F(FaceTest, OneCopyReachesTheTargetAndTheFrameEvent) {
+    Configure(120, 90);
+    SetCoordinateSkin(clock.AnalogOptions().ClockFace(), 40, 40);
+    At(3, 40, 15);
+    int frames = 0;
+    QImage seen;
+    clock.OnFramePainted = [&](const QImage& frame) {
+        ++frames;
+        seen = frame.copy();
+    };
+    Paint();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(target, clock.FaceBuffer().Image());
+    EXPECT_EQ(seen, clock.FaceBuffer().Image());
+}
+
+// The widget's own paint copies the same picture onto the screen surface.
+TEST_F(FaceTest, WidgetPaintShowsTheFace) {
+    Configure(225, 225);
+    SetCoordinateSkin(clock.AnalogOptions().ClockFace(), 64, 64);
+    At(10, 25, 42);
+    const QImage shown = clock.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(225, 225));
+    EXPECT_EQ(shown, clock.FaceBuffer().Image());
+    EXPECT_EQ(shown.pixel(0, 0) | 0xFF000000u, key);
+    EXPECT_EQ(shown.pixel(112, 112) | 0xFF000000u, rgb(clRed));
+}
+
+} // namespace
