@@ -176,8 +176,13 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    platform::Guarded([&] { FormCloseQuery(canClose); });
-    if (!canClose) {
+    bool queried = false;
+    // An error out of the close query aborts the close, whatever it had allowed before.
+    platform::Guarded([&] {
+        FormCloseQuery(canClose);
+        queried = true;
+    });
+    if (!queried || !canClose) {
         event->ignore();
         return;
     }

@@ -1,0 +1,163 @@
+#include "ErrorBox.h"
+#include "Exceptions.h"
+#include "FileFixtures.h"
+#include "Settings.h"
+#include "SkinCatalogue.h"
+#include "Unit1.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string bmp(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(0xFF204060);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+// A fresh main window, as the program creates it, over a folder of its own.
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallDir = folder.Path();
+        ClockLocked = false;
+        StayOnTop = false;
+        CurrentSkin.clear();
+        mkdir((folder.Path() + "Skins").c_str(), 0755);
+        folder.Write("Skins/" + std::string(DefaultSkinName), bmp(600));
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        previousHandler = platform::SetErrorHandler(
+            [this](const QString&, const QString& text) { errors.push_back(text); });
+    }
+    void TearDown() override {
+        platform::SetErrorHandler(previousHandler);
+        Form1 = nullptr;
+    }
+    std::string loadError() {
+        try {
+            LoadSettings();
+            return "";
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+    }
+    TVpHandOptions& options() { return form->VpClock1->AnalogOptions(); }
+
+    TempFolder folder;
+    std::unique_ptr<TForm1> form;
+    platform::ErrorHandler previousHandler;
+    std::vector<QString> errors;
+};
+
+TEST_F(SettingsWindowTest, FirstStartShowsTheDefaultClock) {
+    EXPECT_EQ(loadError(), "");
+    EXPECT_EQ(folder.Read("clock.ini"), crlf({"100", "100", "225", "clBlack", "clBlack", "clRed",
+                                              "-1", "-1", "0", DefaultSkinName}));
+    EXPECT_EQ(form->Left(), 100);
+    EXPECT_EQ(form->Top(), 100);
+    EXPECT_EQ(form->VpClock1->Width(), 225);
+    EXPECT_EQ(form->VpClock1->Height(), 225);
+    EXPECT_EQ(form->size(), QSize(225, 225));
+    EXPECT_TRUE(form->AutoSize());
+    EXPECT_EQ(options().HourHandColor(), clBlack);
+    EXPECT_EQ(options().MinuteHandColor(), clBlack);
+    EXPECT_EQ(options().SecondHandColor(), clRed);
+    EXPECT_TRUE(options().ShowSecondHand());
+    EXPECT_TRUE(ClockLocked);
+    EXPECT_FALSE(StayOnTop);
+    EXPECT_EQ(form->FormStyle(), fsNormal);
+    EXPECT_EQ(options().ClockFace().Width(), 600);
+}
+
+TEST_F(SettingsWindowTest, BadFirstLineLeavesTheWindowAsItWas) {
+    folder.Write("clock.ini", crlf({"150 ", "10", "300", "clRed", "clRed", "clRed", "0", "0", "-1",
+                                    DefaultSkinName}));
+    const QPoint before = form->pos();
+    EXPECT_EQ(loadError(), "'150 ' is not a valid integer value");
+    EXPECT_EQ(form->pos(), before);
+    EXPECT_EQ(form->VpClock1->Height(), 225);
+    EXPECT_EQ(options().HourHandColor(), clBlack);
+    EXPECT_EQ(form->FormStyle(), fsNormal);
+    EXPECT_TRUE(options().ClockFace().Empty());
+    EXPECT_FALSE(form->AutoSize());
+}
+
+TEST_F(SettingsWindowTest, FailingSkinSizesTheClockButNotTheWindow) {
+    folder.Write("clock.ini", crlf({" 150", "160", "300", "clBlack", "clBlack", "clRed", "-1", "-1",
+                                    "0", "missing.bmp"}));
+    EXPECT_EQ(loadError(), "Cannot open file ");
+    EXPECT_EQ(form->Left(), 150);
+    EXPECT_EQ(form->Top(), 160);
+    EXPECT_EQ(form->VpClock1->Width(), 300);
+    EXPECT_EQ(form->VpClock1->Height(), 300);
+    EXPECT_EQ(form->size(), QSize(225, 225));
+    EXPECT_EQ(CurrentSkin, "missing.bmp");
+}
+
+TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
+    const struct {
+        const char* size;
+        const char* error;
+    } cases[] = {
+        {"-5", ""},
+        {"0", ""},
+        {"-2147483648", ""},
+        {"2000000000", "Out of system resources"},
+        {"2147483647", "Out of system resources"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("clock.ini", crlf({"100", "100", c.size, "clBlack", "clBlack", "clRed", "-1",
+                                        "-1", "0", DefaultSkinName}));
+        EXPECT_EQ(loadError(), c.error) << c.size;
+        // The clock goes on: a sensible size afterwards works.
+        folder.Write("clock.ini", crlf({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1",
+                                        "-1", "0", DefaultSkinName}));
+        EXPECT_EQ(loadError(), "") << "after " << c.size;
+        EXPECT_EQ(form->size(), QSize(225, 225)) << "after " << c.size;
+        EXPECT_EQ(form->VpClock1->FaceBuffer().Width(), 225) << "after " << c.size;
+    }
+}
+
+TEST_F(SettingsWindowTest, SaveWritesTheWindowAndClock) {
+    ASSERT_EQ(loadError(), "");
+    form->SetLeft(-30);
+    form->SetTop(40);
+    options().SetSecondHandColor(0x336699);
+    options().SetShowSecondHand(false);
+    SaveSettings();
+    EXPECT_EQ(folder.Read("clock.ini"), crlf({"-30", "40", "225", "clBlack", "clBlack", "$00336699",
+                                              "0", "-1", "0", DefaultSkinName}));
+}
+
+TEST_F(SettingsWindowTest, ReadOnlyFileKeepsTheWindowOpenOnClose) {
+    ASSERT_EQ(loadError(), "");
+    const std::string saved = folder.Read("clock.ini");
+    ReadOnlyFileSystem fs(folder.Path() + "clock.ini", EACCES);
+    FileSystemScope scope(fs);
+    EXPECT_EQ(loadError(), "");
+    form->show();
+    form->SetLeft(321);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("File access denied."));
+    EXPECT_EQ(folder.Read("clock.ini"), saved);
+}
+
+} // namespace
