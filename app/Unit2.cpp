@@ -1,0 +1,601 @@
+#include "Unit2.h"
+
+#include "CustomControl.h"
+#include "ErrorBox.h"
+#include "Exceptions.h"
+#include "Settings.h"
+#include "SkinCatalogue.h"
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSlider>
+#include <QToolButton>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+constexpr int skinNameRole = Qt::UserRole;
+
+QFont sansFont(int pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The slider's thumb is 10 pixels long whatever the desktop's style draws.
+class ThumbLengthStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SliderLength)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QString displayName(const std::string& name) {
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+std::string entryName(const QListWidgetItem* item) {
+    const QByteArray bytes = item->data(skinNameRole).toByteArray();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// Alphabetical regardless of letter case; names equal but for case keep a fixed order.
+bool sortsBefore(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QToolButton* addFlatButton(QWidget* parent, const QString& text, QRect place, bool underlined) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(place);
+    if (underlined) {
+        QFont font = button->font();
+        font.setUnderline(true);
+        button->setFont(font);
+    }
+    return button;
+}
+
+QCheckBox* addCheckBox(QWidget* parent, const QString& text, QRect place) {
+    auto* box = new QCheckBox(text, parent);
+    box->setGeometry(place);
+    return box;
+}
+
+TColorBox* addColorBox(QWidget* parent, QRect place, TColor initial) {
+    auto* box = new TColorBox(parent);
+    box->setGeometry(place);
+    box->SetItemHeight(16);
+    box->SetSelected(initial);
+    return box;
+}
+
+// Where a dialog of this size first shows: the centre of the whole virtual desktop.
+QPoint desktopCentre(QSize size) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0};
+    const QRect desktop = screen->virtualGeometry();
+    return {desktop.left() + std::max(0, (desktop.width() - size.width()) / 2),
+            desktop.top() + std::max(0, (desktop.height() - size.height()) / 2)};
+}
+
+} // namespace
+
+QSize FitProportionally(QSize picture, QSize box) {
+    const qint64 w = picture.width();
+    const qint64 h = picture.height();
+    if (w <= 0 || h <= 0)
+        return {0, 0};
+    // Integer arithmetic, so that a square picture fills the box exactly.
+    if (w * box.height() >= h * box.width())
+        return {box.width(), int(h * box.width() / w)};
+    return {int(w * box.height() / h), box.height()};
+}
+
+TSkinPreview::TSkinPreview(QWidget* parent) : QWidget(parent) {}
+
+void TSkinPreview::LoadFromFile(const std::string& path) {
+    LoadPictureFromFile(picture_, path);
+    prepare();
+    update();
+}
+
+void TSkinPreview::prepare() {
+    shown_ = QImage();
+    if (picture_.Empty())
+        return;
+    const QImage& source = picture_.Image();
+    const QSize size = FitProportionally(source.size(), this->size());
+    if (size.isEmpty())
+        return;
+    const QRgb key = source.pixel(0, source.height() - 1) | 0xFF000000u;
+    shown_ = source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                 .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+        for (int x = 0; x < shown_.width(); ++x)
+            if ((line[x] | 0xFF000000u) == key)
+                line[x] = 0;
+    }
+}
+
+void TSkinPreview::paintEvent(QPaintEvent*) {
+    if (shown_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, shown_);
+}
+
+void TSkinPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    prepare();
+}
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral("Настройки"));
+    setFixedSize(352, 312);
+    setFont(sansFont(11));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Настройки программы"), this);
+    GroupBox1->setGeometry(0, 0, 209, 313);
+    Label1 = addLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
+    TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
+    auto* thumbStyle = new ThumbLengthStyle(TrackBar1->style()->name());
+    thumbStyle->setParent(TrackBar1);
+    TrackBar1->setStyle(thumbStyle);
+    TrackBar1->setGeometry(8, 40, 185, 17);
+    TrackBar1->setRange(50, 600);
+    TrackBar1->setValue(255);
+    TrackBar1->setSingleStep(1);
+    TrackBar1->setPageStep(2);
+    TrackBar1->setTickPosition(QSlider::NoTicks);
+    TrackBar1->setFocusPolicy(Qt::StrongFocus);
+    Label6 = addLabel(GroupBox1, QStringLiteral("Стрелки:"), 32, 64);
+    Label3 = addLabel(GroupBox1, QStringLiteral("Часовые"), 16, 80);
+    ColorBox1 = addColorBox(GroupBox1, {88, 72, 105, 22}, clBlack);
+    Label4 = addLabel(GroupBox1, QStringLiteral("Минутные"), 16, 104);
+    ColorBox2 = addColorBox(GroupBox1, {88, 96, 105, 22}, clBlack);
+    Label5 = addLabel(GroupBox1, QStringLiteral("Секундные"), 16, 128);
+    ColorBox3 = addColorBox(GroupBox1, {88, 120, 105, 22}, clRed);
+    CheckBox1 = addCheckBox(GroupBox1, QStringLiteral("Показывать секунды"), {16, 152, 129, 17});
+    CheckBox1->setChecked(true);
+    CheckBox2 = addCheckBox(GroupBox1, QStringLiteral("Можно двигать часы"), {16, 168, 129, 17});
+    CheckBox3 =
+        addCheckBox(GroupBox1, QStringLiteral("Показывать поверх всех окон"), {16, 184, 177, 17});
+    SpeedButton4 = addFlatButton(GroupBox1, QStringLiteral("AutoRun ON"), {16, 204, 89, 22}, true);
+    SpeedButton5 =
+        addFlatButton(GroupBox1, QStringLiteral("AutoRun OFF"), {104, 204, 89, 22}, true);
+    Image1 = new QLabel(GroupBox1);
+    Image1->setGeometry(14, 232, 69, 69);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/velmora/Form2Image1.jpg")));
+    SpeedButton3 =
+        addFlatButton(GroupBox1, QStringLiteral("По умолчанию"), {96, 232, 97, 22}, false);
+    SpeedButton1 = addFlatButton(GroupBox1, QStringLiteral("Принять"), {96, 256, 97, 22}, false);
+    SpeedButton2 = addFlatButton(GroupBox1, QStringLiteral("Отмена"), {96, 280, 97, 22}, false);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Внешний вид"), this);
+    GroupBox2->setGeometry(208, 0, 145, 313);
+    Image2 = new TSkinPreview(GroupBox2);
+    Image2->setGeometry(8, 16, 129, 129);
+    ListBox1 = new QListWidget(GroupBox2);
+    ListBox1->setGeometry(8, 152, 129, 153);
+    ListBox1->setFrameShape(QFrame::NoFrame);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setItemDelegate(new FixedHeightItemDelegate(13, ListBox1));
+    ListBox1->setUniformItemSizes(true);
+
+    setTabOrder(TrackBar1, ColorBox1);
+    setTabOrder(ColorBox1, ColorBox2);
+    setTabOrder(ColorBox2, ColorBox3);
+    setTabOrder(ColorBox3, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, ListBox1);
+
+    // Changes by the user arrive through the signals; changes from code block them and call
+    // the handler themselves, so that an error reaches the step that made the change.
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { platform::Guarded([this] { TrackBar1Change(); }); });
+    ColorBox1->OnChange = [this] { platform::Guarded([this] { ColorBox1Change(); }); };
+    ColorBox2->OnChange = [this] { platform::Guarded([this] { ColorBox2Change(); }); };
+    ColorBox3->OnChange = [this] { platform::Guarded([this] { ColorBox3Change(); }); };
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this] { platform::Guarded([this] { CheckBox1Click(); }); });
+    connect(CheckBox2, &QCheckBox::toggled, this,
+            [this] { platform::Guarded([this] { CheckBox2Click(); }); });
+    connect(CheckBox3, &QCheckBox::toggled, this,
+            [this] { platform::Guarded([this] { CheckBox3Click(); }); });
+    // A selection, not the current row: focus entering the list moves the current row alone.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+            [this] { platform::Guarded([this] { ListBox1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton4Click(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton5Click(); }); });
+
+    GroupBox1->installEventFilter(this);
+    GroupBox2->installEventFilter(this);
+    Image2->installEventFilter(this);
+}
+
+TForm2::~TForm2() {
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::Execute() {
+    platform::Guarded([this] { FormShow(); });
+    if (!placed_) {
+        move(desktopCentre(size()));
+        placed_ = true;
+    }
+    QWidget* focus = lastFocus_ ? lastFocus_.data() : TrackBar1;
+    focus->setFocus(Qt::OtherFocusReason);
+    exec();
+}
+
+void TForm2::FormShow() {
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->clear();
+    }
+    ScanSkins();
+    for (int i = 1; i <= SkinCount; ++i) {
+        const std::string& name = SkinNames[std::size_t(i)];
+        const QString text = displayName(name);
+        int row = ListBox1->count();
+        while (row > 0 && sortsBefore(text, ListBox1->item(row - 1)->text()))
+            --row;
+        auto* item = new QListWidgetItem(text);
+        item->setData(skinNameRole, QByteArray(name.data(), qsizetype(name.size())));
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->insertItem(row, item);
+    }
+    SelectSkin(CurrentSkin);
+    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))]);
+    TVpClock* clock = Form1->VpClock1;
+    SetTrackBarPosition(clock->Height());
+    const TVpHandOptions& options = clock->AnalogOptions();
+    ColorBox1->SetSelected(options.HourHandColor());
+    ColorBox2->SetSelected(options.MinuteHandColor());
+    ColorBox3->SetSelected(options.SecondHandColor());
+    SetChecked(CheckBox1, clock->AnalogOptions().ShowSecondHand());
+    SetChecked(CheckBox2, !ClockLocked);
+    SetChecked(CheckBox3, StayOnTop);
+}
+
+void TForm2::SetTrackBarPosition(int position) {
+    const int clamped = std::clamp(position, TrackBar1->minimum(), TrackBar1->maximum());
+    if (clamped == TrackBar1->value())
+        return;
+    {
+        const QSignalBlocker blocker(TrackBar1);
+        TrackBar1->setValue(clamped);
+    }
+    TrackBar1Change();
+}
+
+void TForm2::SetChecked(QCheckBox* box, bool checked) {
+    if (box->isChecked() == checked)
+        return;
+    {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    if (box == CheckBox1)
+        CheckBox1Click();
+    else if (box == CheckBox2)
+        CheckBox2Click();
+    else if (box == CheckBox3)
+        CheckBox3Click();
+}
+
+void TForm2::SelectSkin(const std::string& name) {
+    const QString text = displayName(name);
+    int row = -1;
+    for (int i = 0; i < ListBox1->count() && row < 0; ++i) {
+        const QListWidgetItem* item = ListBox1->item(i);
+        if (entryName(item) == name || item->text().compare(text, Qt::CaseInsensitive) == 0)
+            row = i;
+    }
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->setCurrentRow(row);
+    if (row < 0)
+        ListBox1->clearSelection();
+}
+
+std::string TForm2::SelectedSkin() const {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? std::string() : entryName(selected.front());
+}
+
+void TForm2::TrackBar1Change() {
+    Form1->VpClock1->SetWidth(TrackBar1->value());
+    Form1->VpClock1->SetHeight(TrackBar1->value());
+}
+
+void TForm2::ColorBox1Change() {
+    Form1->VpClock1->AnalogOptions().SetHourHandColor(ColorBox1->Selected());
+}
+
+void TForm2::ColorBox2Change() {
+    Form1->VpClock1->AnalogOptions().SetMinuteHandColor(ColorBox2->Selected());
+}
+
+void TForm2::ColorBox3Change() {
+    Form1->VpClock1->AnalogOptions().SetSecondHandColor(ColorBox3->Selected());
+}
+
+void TForm2::CheckBox1Click() {
+    Form1->VpClock1->AnalogOptions().SetShowSecondHand(CheckBox1->isChecked());
+}
+
+void TForm2::CheckBox2Click() {
+    ClockLocked = !CheckBox2->isChecked();
+}
+
+void TForm2::CheckBox3Click() {
+    StayOnTop = CheckBox3->isChecked();
+    Form1->SetFormStyle(StayOnTop ? fsStayOnTop : fsNormal);
+}
+
+void TForm2::ListBox1Click() {
+    if (ListBox1->selectedItems().isEmpty())
+        return;
+    CurrentSkin = SelectedSkin();
+    const std::string& path = SkinPaths[std::size_t(FindSkin(CurrentSkin))];
+    Image2->LoadFromFile(path);
+    Form1->VpClock1->AnalogOptions().ClockFace().LoadFromFile(path);
+}
+
+void TForm2::SpeedButton1Click() {
+    SaveSettings();
+    LoadSettings();
+    CloseDialog();
+}
+
+void TForm2::SpeedButton2Click() {
+    LoadSettings();
+    CloseDialog();
+}
+
+void TForm2::SpeedButton3Click() {
+    SetTrackBarPosition(225);
+    ColorBox1->SetSelected(clBlack);
+    ColorBox2->SetSelected(clBlack);
+    ColorBox3->SetSelected(clRed);
+    TVpHandOptions& options = Form1->VpClock1->AnalogOptions();
+    options.SetHourHandColor(clBlack);
+    options.SetMinuteHandColor(clBlack);
+    options.SetSecondHandColor(clRed);
+    SetChecked(CheckBox1, true);
+    SaveSettings();
+    LoadSettings();
+}
+
+void TForm2::SpeedButton4Click() {
+    SetAutoRun(1);
+}
+
+void TForm2::SpeedButton5Click() {
+    SetAutoRun(0);
+}
+
+void TForm2::GroupBox1MouseDown(QObject* sender, TMouseButton, TShiftState, int x, int y) {
+    const QPoint grab = static_cast<QWidget*>(sender)->mapTo(this, QPoint(x, y));
+    grabOffsetX_ = grab.x();
+    grabOffsetY_ = grab.y();
+    dragging_ = true;
+}
+
+void TForm2::GroupBox1MouseMove(QObject*, TShiftState, int, int) {
+    if (!dragging_)
+        return;
+    const QPoint cursor = QCursor::pos();
+    move(cursor.x() - grabOffsetX_, y());
+    move(x(), cursor.y() - grabOffsetY_);
+}
+
+void TForm2::GroupBox1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {
+    dragging_ = false;
+    grabOffsetX_ = 0;
+    grabOffsetY_ = 0;
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* surface = static_cast<QWidget*>(watched);
+    const QPoint at = mouse->position().toPoint();
+    // A press that a group box's child passed on is not on the free area.
+    if (type == QEvent::MouseButtonPress && surface != Image2 && surface->childAt(at))
+        return false;
+    const TShiftState shift = ShiftStateOf(mouse->modifiers(), mouse->buttons());
+    platform::Guarded([&] {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            GroupBox1MouseDown(watched, MouseButtonOf(mouse->button()), shift, at.x(), at.y());
+            break;
+        case QEvent::MouseMove:
+            GroupBox1MouseMove(watched, shift, at.x(), at.y());
+            break;
+        default:
+            GroupBox1MouseUp(watched, MouseButtonOf(mouse->button()), shift, at.x(), at.y());
+            break;
+        }
+    });
+    mouse->accept();
+    return true;
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // Only its own buttons close the dialog: Escape would throw the live changes away
+    // without undoing them.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (closing_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TForm2::CloseDialog() {
+    lastFocus_ = focusWidget();
+    closing_ = true;
+    accept();
+    closing_ = false;
+}
+
+// Autorun registration.
+
+namespace {
+
+std::string readExecutablePath() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || std::size_t(length) >= path.size())
+        return {};
+    path.resize(std::size_t(length));
+    return path;
+}
+
+ExecutablePathSource& executablePathSource() {
+    static ExecutablePathSource source = readExecutablePath;
+    return source;
+}
+
+const char* const autoRunName = "Velmora";
+
+[[noreturn]] void failSetData() {
+    throw ERegistryException(std::string("Failed to set data for '") + autoRunName + "'");
+}
+
+} // namespace
+
+ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source) {
+    return std::exchange(executablePathSource(), std::move(source));
+}
+
+std::string DesktopEntryExec(const std::string& path) {
+    if (path.empty())
+        failSetData();
+    // The argument quoted by the Exec rules first, then the key file's escaping of "\".
+    std::string argument = "\"";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            failSetData();
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            argument += '\\';
+        if (c == '%')
+            argument += '%';
+        argument += c;
+    }
+    argument += '"';
+    std::string value;
+    for (const char c : argument) {
+        if (c == '\\')
+            value += '\\';
+        value += c;
+    }
+    return value;
+}
+
+std::string AutoRunEntryPath() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative or empty setting.
+    if (configHome && configHome[0] == '/') {
+        base = configHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user ? user->pw_dir : "";
+        }
+        base = std::string(home) + "/.config";
+    }
+    return base + "/autostart/" + autoRunName + ".desktop";
+}
+
+void SetAutoRun(int mode) {
+    const std::string entry = AutoRunEntryPath();
+    if (mode == 0) {
+        if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
+            throw ERegistryException(std::string("Failed to delete data for '") + autoRunName +
+                                     "'");
+        return;
+    }
+    if (mode != 1)
+        return;
+    const ExecutablePathSource& source = executablePathSource();
+    const std::string exec = DesktopEntryExec(source ? source() : std::string());
+    const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") + autoRunName +
+                             "\nExec=" + exec + "\n";
+    const QString file = QFile::decodeName(QByteArray::fromStdString(entry));
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        failSetData();
+    // Written beside the entry and renamed over it, so that a failure leaves the old one whole.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
+        failSetData();
+}

@@ -1,0 +1,146 @@
+#include "Unit3.h"
+
+#include "Colors.h"
+#include "ErrorBox.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+QFont sansFont(int pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont verdana(int pixelSize) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+void makeRed(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(PlainColorToRgb(clRed)));
+    label->setPalette(palette);
+}
+
+const char* const description = "Velmora - абсолютно бесполезная \n"
+                                "программа, написаная мной для чисто \n"
+                                "эстетического удовольствия. Программа не \n"
+                                "умеет ничего кроме как показывать время. \n"
+                                "По мне, дык очень удобно визуально видеть \n"
+                                "\"который час\" вместо разглядывания \n"
+                                "чего-то там в tray.";
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle(QStringLiteral("Velmora") + QString(37, QLatin1Char(' ')) +
+                   QStringLiteral("v1.1"));
+    setFixedSize(404, 208);
+    setFont(sansFont(11));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    Image1 = new QLabel(this);
+    const QPixmap picture(QStringLiteral(":/velmora/AboutBoxImage1.jpg"));
+    Image1->setPixmap(picture);
+    Image1->setGeometry(8, 8, picture.isNull() ? 140 : picture.width(),
+                        picture.isNull() ? 193 : picture.height());
+
+    Label1 = new QLabel(QStringLiteral("Velmora"), this);
+    QFont title = verdana(32);
+    title.setUnderline(true);
+    Label1->setFont(title);
+    makeRed(Label1);
+    Label1->move(160, 8);
+    Label1->adjustSize();
+
+    Label2 = new QLabel(QStringLiteral("(v 1.1)"), this);
+    QFont version = verdana(16);
+    version.setBold(true);
+    Label2->setFont(version);
+    makeRed(Label2);
+    Label2->move(332, 21);
+    Label2->adjustSize();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(160, 56, 233, 97);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabChangesFocus(true);
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Base, QColor::fromRgb(ColorToRGB(clBtnFace)));
+    Memo1->setPalette(memo);
+    Memo1->setPlainText(QString::fromUtf8(description));
+
+    Label3 = addLabel(this, QStringLiteral("Автор: команда Velmora"), 160, 157);
+    Label4 = addLabel(this, QStringLiteral("Почта: не указана"), 160, 173);
+    Label5 = addLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
+
+    SpeedButton1 = new QPushButton(QStringLiteral("Все ясно!"), this);
+    QFont button = verdana(16);
+    button.setUnderline(true);
+    SpeedButton1->setFont(button);
+    SpeedButton1->setGeometry(296, 160, 97, 38);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setAutoDefault(false);
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { platform::Guarded([this] { SpeedButton1Click(); }); });
+
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this)
+        AboutBox = nullptr;
+}
+
+void TAboutBox::Execute() {
+    if (!placed_) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect desktop = screen ? screen->virtualGeometry() : QRect();
+        move(desktop.left() + std::max(0, (desktop.width() - width()) / 2),
+             desktop.top() + std::max(0, (desktop.height() - height()) / 2));
+        placed_ = true;
+    }
+    Memo1->setFocus(Qt::OtherFocusReason);
+    exec();
+}
+
+void TAboutBox::SpeedButton1Click() {
+    accept();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // Only its button and its title bar's close button close the box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

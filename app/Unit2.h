@@ -1,0 +1,143 @@
+#pragma once
+
+#include "ColorBox.h"
+#include "Graphics.h"
+#include "Types.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QSlider;
+class QToolButton;
+
+// The size a picture takes when scaled to fit inside a box with its proportions kept, each
+// side truncated to whole pixels.
+QSize FitProportionally(QSize picture, QSize box);
+
+// The skin preview: the picture scaled to fit its box at the top-left, the colour of its
+// bottom-left pixel left out so that the background shows through.
+class TSkinPreview : public QWidget {
+public:
+    explicit TSkinPreview(QWidget* parent);
+
+    // Loads a picture file by its extension; on failure the previous picture stays.
+    void LoadFromFile(const std::string& path);
+    const TBitmap& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void prepare();
+
+    TBitmap picture_;
+    QImage shown_;
+};
+
+// The settings dialog: every change acts on the clock at once; the buttons then keep, undo
+// or reset the changes through the settings file.
+class TForm2 : public QDialog {
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label3 = nullptr;
+    TColorBox* ColorBox1 = nullptr;
+    QLabel* Label4 = nullptr;
+    TColorBox* ColorBox2 = nullptr;
+    QLabel* Label5 = nullptr;
+    TColorBox* ColorBox3 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    TSkinPreview* Image2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+
+    // The modal show: the opening step, the placement and the focus, then the modal loop.
+    void Execute();
+
+    // The opening step, run before the dialog becomes visible.
+    void FormShow();
+
+    void TrackBar1Change();
+    void ColorBox1Change();
+    void ColorBox2Change();
+    void ColorBox3Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void ListBox1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+
+    // Dragging, shared by the two group boxes' free areas and the preview.
+    void GroupBox1MouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void GroupBox1MouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void GroupBox1MouseUp(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+
+    // Values set from code: the slider and the check boxes run their handlers when the value
+    // changes; the list box runs none.
+    void SetTrackBarPosition(int position);
+    void SetChecked(QCheckBox* box, bool checked);
+    void SelectSkin(const std::string& name);
+    // The file name of the selected list entry, or empty with none selected.
+    std::string SelectedSkin() const;
+
+    bool Dragging() const { return dragging_; }
+    QPoint GrabOffset() const { return {grabOffsetX_, grabOffsetY_}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CloseDialog();
+
+    bool dragging_ = false;
+    int grabOffsetX_ = 0;
+    int grabOffsetY_ = 0;
+    bool placed_ = false;
+    bool closing_ = false;
+    QPointer<QWidget> lastFocus_;
+};
+
+// The settings dialog, created hidden after the main window.
+extern TForm2* Form2;
+
+// 1 enters the program into the user's autostart entries, 0 removes it from there. A failed
+// write raises "Failed to set data for 'Velmora'".
+void SetAutoRun(int mode);
+
+// Gives the running executable's full path; empty when it cannot be told.
+using ExecutablePathSource = std::function<std::string()>;
+// Replaces the source of the executable's path and returns the previous one.
+ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source);
+
+// The Exec value of a desktop entry that starts exactly that file, quoted and escaped. Raises
+// for a path that cannot be written there (empty, or holding a control character).
+std::string DesktopEntryExec(const std::string& path);
+// The autostart entry's full path: $XDG_CONFIG_HOME/autostart/Velmora.desktop, by default
+// under ~/.config.
+std::string AutoRunEntryPath();

@@ -1,0 +1,236 @@
+#include "DialogFixtures.h"
+#include "FileFixtures.h"
+#include "Unit2.h"
+
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The desktop entry rules, read independently of the code that writes the entry: the group
+// and key, the string escapes of the key file, then the Exec argument quoting and "%%".
+std::optional<std::string> keyValue(const std::string& text, const std::string& key) {
+    bool inGroup = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line[0] == '[')
+            inGroup = line == "[Desktop Entry]";
+        else if (inGroup && line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unescapeString(const std::string& value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size())
+            return std::nullopt;
+        switch (value[i]) {
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> execArguments(const std::string& exec) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false;
+    bool started = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (c == '%') {
+            if (i + 1 == exec.size() || exec[i + 1] != '%')
+                return std::nullopt; // a field code: none may appear here
+            current += '%';
+            started = true;
+            ++i;
+        } else if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\') {
+                if (i + 1 == exec.size() ||
+                    std::string_view("\"`$\\").find(exec[i + 1]) == std::string_view::npos)
+                    return std::nullopt;
+                current += exec[++i];
+            } else if (c == '`' || c == '$') {
+                return std::nullopt; // must be escaped inside quotes
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+            started = true;
+        } else if (c == ' ') {
+            if (started)
+                arguments.push_back(current);
+            current.clear();
+            started = false;
+        } else {
+            return std::nullopt; // the entry always quotes its one argument
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (started)
+        arguments.push_back(current);
+    return arguments;
+}
+
+class AutoRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousSource_ = SetExecutablePathSource([this] { return executable; });
+    }
+    void TearDown() override { SetExecutablePathSource(previousSource_); }
+
+    std::string entryPath() const { return config.Path() + "autostart/Velmora.desktop"; }
+    std::string entry() const { return config.Read("autostart/Velmora.desktop"); }
+    bool entryExists() const {
+        struct stat info {};
+        return ::lstat(entryPath().c_str(), &info) == 0;
+    }
+    std::optional<std::vector<std::string>> parsedArguments() const {
+        const auto exec = keyValue(entry(), "Exec");
+        if (!exec)
+            return std::nullopt;
+        const auto unescaped = unescapeString(*exec);
+        if (!unescaped)
+            return std::nullopt;
+        return execArguments(*unescaped);
+    }
+    void pressOn() { form.SpeedButton4->click(); }
+    void pressOff() { form.SpeedButton5->click(); }
+
+    TempFolder config;
+    EnvironmentScope configHome{"XDG_CONFIG_HOME", config.Path().c_str()};
+    ErrorRecorder errors;
+    TForm2 form;
+    std::string executable = "/opt/velmora/velmora";
+
+private:
+    ExecutablePathSource previousSource_;
+};
+
+TEST_F(AutoRunTest, EntryStartsExactlyTheExecutable) {
+    const std::vector<std::string> paths = {
+        "/opt/velmora/velmora",
+        "/home/user/My Programs/Velmora Clock/velmora",
+        "/home/user/say \"hi\"/velmora",
+        "/home/user/$HOME/velmora",
+        "/home/user/`reboot`/velmora",
+        "/home/user/back\\slash/\\n/velmora",
+        "/home/user/100%/%f %u %%/velmora",
+        "/home/user/it's; a=b #c/velmora",
+        "/home/user/Часы/velmora",
+        "/home/user/a \"b\" $c `d` \\e %f/velmora",
+    };
+    for (const std::string& path : paths) {
+        executable = path;
+        pressOn();
+        ASSERT_TRUE(entryExists()) << path;
+        EXPECT_EQ(keyValue(entry(), "Type"), "Application");
+        EXPECT_EQ(keyValue(entry(), "Name"), "Velmora");
+        EXPECT_EQ(parsedArguments(), std::vector<std::string>{path}) << entry();
+    }
+    EXPECT_TRUE(errors.Texts.empty());
+    // No temporary file is left beside the entry.
+    std::set<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(config.Path() + "autostart"))
+        names.insert(file.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"Velmora.desktop"});
+}
+
+TEST_F(AutoRunTest, PressingTwiceWritesTheSameEntryAndAMovedProgramReplacesIt) {
+    pressOn();
+    const std::string first = entry();
+    pressOn();
+    EXPECT_EQ(entry(), first);
+
+    executable = "/usr/local/bin/velmora";
+    pressOn();
+    EXPECT_EQ(parsedArguments(), std::vector<std::string>{"/usr/local/bin/velmora"});
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(AutoRunTest, OffRemovesTheEntryAndASecondOffIsSilent) {
+    pressOn();
+    ASSERT_TRUE(entryExists());
+    pressOff();
+    EXPECT_FALSE(entryExists());
+    pressOff();
+    EXPECT_FALSE(entryExists());
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(AutoRunTest, PathsThatCannotBeQuotedFailAndLeaveTheEntryAlone) {
+    pressOn();
+    const std::string before = entry();
+    for (const std::string& path :
+         {std::string("/home/user/new\nline/velmora"), std::string("/home/user/tab\tbed/velmora"),
+          std::string("/home/user/escape\x1b/velmora"), std::string("/home/user/del\x7f/velmora"),
+          std::string()}) {
+        executable = path;
+        errors.Texts.clear();
+        pressOn();
+        EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
+        EXPECT_EQ(entry(), before);
+    }
+}
+
+TEST_F(AutoRunTest, AFailedWriteIsReported) {
+    // A file where the autostart folder belongs cannot take the entry, even for root.
+    config.Write("autostart", "not a folder");
+    pressOn();
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
+    EXPECT_EQ(config.Read("autostart"), "not a folder");
+}
+
+TEST_F(AutoRunTest, AnEntryThatCannotBeRemovedIsReported) {
+    ASSERT_EQ(::mkdir((config.Path() + "autostart").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(entryPath().c_str(), 0755), 0);
+    config.Write("autostart/Velmora.desktop/keep", "x");
+    pressOff();
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to delete data for 'Velmora'"});
+}
+
+TEST(AutoRunEntryPathTest, FollowsTheBaseDirectoryRules) {
+    EnvironmentScope home("HOME", "/home/someone");
+    {
+        EnvironmentScope configHome("XDG_CONFIG_HOME", "/srv/config");
+        EXPECT_EQ(AutoRunEntryPath(), "/srv/config/autostart/Velmora.desktop");
+    }
+    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+        EnvironmentScope configHome("XDG_CONFIG_HOME", ignored);
+        EXPECT_EQ(AutoRunEntryPath(), "/home/someone/.config/autostart/Velmora.desktop");
+    }
+}
+
+} // namespace

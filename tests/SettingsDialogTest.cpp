@@ -1,0 +1,488 @@
+#include "DialogFixtures.h"
+#include "FileFixtures.h"
+#include "Settings.h"
+#include "SkinCatalogue.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// The ten lines of a settings file.
+struct Ini {
+    int left = 100;
+    int top = 120;
+    int size = 225;
+    std::string hour = "clBlack";
+    std::string minute = "clBlack";
+    std::string second = "clRed";
+    std::string showSeconds = "-1";
+    std::string locked = "0";
+    std::string onTop = "0";
+    std::string skin = "Alpha.bmp";
+
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line :
+             {std::to_string(left), std::to_string(top), std::to_string(size), hour, minute, second,
+              showSeconds, locked, onTop, skin})
+            text += line + "\r\n";
+        return text;
+    }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        result.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return result;
+}
+
+constexpr QRgb alphaColour = 0xFF3050A0;
+constexpr QRgb betaColour = 0xFF30A050;
+constexpr QRgb gammaColour = 0xFFA05030;
+constexpr QRgb skinKey = 0xFFFFFFFF;
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallDir = folder.Path();
+        ASSERT_EQ(::mkdir((folder.Path() + "Skins").c_str(), 0755), 0);
+        addSkin("Alpha.bmp", alphaColour);
+        addSkin("beta.bmp", betaColour);
+        addSkin("Gamma.bmp", gammaColour);
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+    }
+    void TearDown() override {
+        form2.reset();
+        form1.reset();
+        Form1 = nullptr;
+        ClockLocked = false;
+        StayOnTop = false;
+        CurrentSkin.clear();
+        SkinCount = 0;
+    }
+
+    void addSkin(const std::string& name, QRgb colour) const {
+        const QString path = QString::fromStdString(folder.Path() + "Skins/" + name);
+        ASSERT_TRUE(KeyedPicture(32, 32, colour, skinKey).save(path, "BMP"));
+    }
+    // Writes the settings file and loads it, as the program's start does.
+    void start(const Ini& ini) {
+        folder.Write("clock.ini", ini.Text());
+        platform::Guarded([] { LoadSettings(); });
+    }
+    std::string settingsFile() const { return folder.Read("clock.ini"); }
+
+    TVpClock& clock() const { return *Form1->VpClock1; }
+    TVpHandOptions& hands() const { return clock().AnalogOptions(); }
+    QRgb face() const { return hands().ClockFace().Image().pixel(5, 5); }
+    QRgb preview() const { return form2->Image2->Picture().Image().pixel(5, 5); }
+    void opening() {
+        platform::Guarded([this] { form2->FormShow(); });
+    }
+    // The slider where an earlier opening left it.
+    void leaveSliderAt(int position) const {
+        const QSignalBlocker blocker(form2->TrackBar1);
+        form2->TrackBar1->setValue(position);
+    }
+    std::vector<QString> listed() const {
+        std::vector<QString> names;
+        for (int i = 0; i < form2->ListBox1->count(); ++i)
+            names.push_back(form2->ListBox1->item(i)->text());
+        return names;
+    }
+    // Selects a list entry as a click of the user's does.
+    void choose(const QString& name) const {
+        const auto found = form2->ListBox1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QRect place = form2->ListBox1->visualItemRect(found.front());
+        QTest::mouseClick(form2->ListBox1->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button) {
+        const QPoint global = target->mapToGlobal(local);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, QPointF(local), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, {});
+        QApplication::sendEvent(target, &event);
+    }
+
+    TempFolder folder;
+    ErrorRecorder errors;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+};
+
+TEST_F(SettingsDialogTest, OpeningPullsTheSliderAndTheClockIntoRange) {
+    struct Case {
+        int sliderBefore;
+        int clockSize;
+        int slider;
+        int clockAfter;
+    };
+    const Case cases[] = {
+        {255, 225, 225, 225}, {255, 700, 600, 600}, {600, 700, 600, 700},
+        {255, 30, 50, 50},    {50, 30, 50, 30},     {225, 225, 225, 225},
+    };
+    for (const Case& c : cases) {
+        Ini ini;
+        ini.size = c.clockSize;
+        start(ini);
+        // A clock out of square shows whether the slider's handler ran.
+        clock().SetWidth(c.clockSize + 1);
+        leaveSliderAt(c.sliderBefore);
+        opening();
+        const bool moved = c.slider != c.sliderBefore;
+        EXPECT_EQ(form2->TrackBar1->value(), c.slider);
+        EXPECT_EQ(clock().Height(), c.clockAfter);
+        EXPECT_EQ(clock().Width(), moved ? c.clockAfter : c.clockSize + 1);
+        EXPECT_EQ(Form1->size(), QSize(clock().Width(), clock().Height()));
+    }
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, OpeningShowsTheStateWithoutChangingIt) {
+    Ini ini;
+    ini.hour = "clMaroon";
+    ini.minute = "clNavy";
+    ini.second = "clBtnFace";
+    ini.showSeconds = "0";
+    ini.locked = "-1";
+    ini.onTop = "-1";
+    ini.skin = "Gamma.bmp";
+    start(ini);
+    opening();
+
+    EXPECT_EQ(listed(), (std::vector<QString>{"Alpha.bmp", "beta.bmp", "Gamma.bmp"}));
+    EXPECT_EQ(form2->SelectedSkin(), "Gamma.bmp");
+    EXPECT_EQ(preview(), gammaColour);
+    EXPECT_EQ(form2->ColorBox1->currentText(), "clMaroon");
+    EXPECT_EQ(form2->ColorBox2->currentText(), "clNavy");
+    EXPECT_EQ(form2->ColorBox3->currentText(), "clBtnFace");
+    EXPECT_FALSE(form2->CheckBox1->isChecked());
+    EXPECT_FALSE(form2->CheckBox2->isChecked());
+    EXPECT_TRUE(form2->CheckBox3->isChecked());
+    EXPECT_FALSE(hands().ShowSecondHand());
+    EXPECT_TRUE(ClockLocked);
+    EXPECT_TRUE(StayOnTop);
+    EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(settingsFile(), ini.Text());
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, AnUnlistedColourShowsEmptyAndIsWrittenBackByAccept) {
+    Ini ini;
+    ini.hour = "$00336699";
+    start(ini);
+    form2->show();
+    opening();
+    EXPECT_EQ(form2->ColorBox1->currentIndex(), -1);
+    EXPECT_EQ(form2->ColorBox1->currentText(), "");
+    EXPECT_EQ(hands().HourHandColor(), TColor(0x00336699));
+
+    // A choice by the user in another box acts at once; the unlisted colour stays.
+    form2->ColorBox2->setFocus();
+    QTest::keyClick(form2->ColorBox2, Qt::Key_Down);
+    EXPECT_EQ(hands().MinuteHandColor(), clMaroon);
+    form2->SpeedButton1->click();
+
+    const std::vector<std::string> written = lines(settingsFile());
+    ASSERT_EQ(written.size(), 10u);
+    EXPECT_EQ(written[3], "$00336699");
+    EXPECT_EQ(written[4], "clMaroon");
+    EXPECT_EQ(hands().HourHandColor(), TColor(0x00336699));
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, CancelThrowsEveryLiveChangeAway) {
+    const Ini ini;
+    start(ini);
+    form2->show();
+    opening();
+
+    // The user drags the clock, then changes everything in the dialog.
+    Form1->VpClock1MouseDown(Form1->VpClock1, TMouseButton::mbLeft, ssLeft, 40, 10);
+    QCursor::setPos(500, 400);
+    Form1->VpClock1MouseMove(Form1->VpClock1, ssLeft, 0, 0);
+    Form1->VpClock1MouseUp(Form1->VpClock1, TMouseButton::mbLeft, 0, 0, 0);
+    ASSERT_EQ(Form1->pos(), QPoint(460, 390));
+    form2->TrackBar1->setValue(400);
+    form2->ColorBox1->setCurrentIndex(form2->ColorBox1->findText("clYellow"));
+    form2->CheckBox1->click();
+    form2->CheckBox2->click();
+    form2->CheckBox3->click();
+    choose("beta.bmp");
+
+    EXPECT_EQ(clock().Width(), 400);
+    EXPECT_EQ(clock().Height(), 400);
+    EXPECT_EQ(hands().HourHandColor(), clYellow);
+    EXPECT_FALSE(hands().ShowSecondHand());
+    EXPECT_TRUE(ClockLocked);
+    EXPECT_TRUE(StayOnTop);
+    EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(CurrentSkin, "beta.bmp");
+    EXPECT_EQ(face(), betaColour);
+    EXPECT_EQ(preview(), betaColour);
+
+    form2->SpeedButton2->click();
+    EXPECT_EQ(Form1->pos(), QPoint(100, 120));
+    EXPECT_EQ(clock().Width(), 225);
+    EXPECT_EQ(clock().Height(), 225);
+    EXPECT_EQ(hands().HourHandColor(), clBlack);
+    EXPECT_TRUE(hands().ShowSecondHand());
+    EXPECT_FALSE(ClockLocked);
+    EXPECT_FALSE(StayOnTop);
+    EXPECT_EQ(Form1->FormStyle(), fsNormal);
+    EXPECT_EQ(CurrentSkin, "Alpha.bmp");
+    EXPECT_EQ(face(), alphaColour);
+    EXPECT_EQ(settingsFile(), ini.Text());
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, DefaultsResetSizeAndHandsOnlyAndAreWrittenAtOnce) {
+    Ini ini;
+    ini.left = 300;
+    ini.top = 200;
+    ini.size = 400;
+    ini.hour = "clLime";
+    ini.minute = "$00336699";
+    ini.second = "clBlue";
+    ini.showSeconds = "0";
+    ini.locked = "0";
+    ini.onTop = "-1";
+    ini.skin = "beta.bmp";
+    start(ini);
+    form2->show();
+    opening();
+
+    form2->SpeedButton3->click();
+    EXPECT_EQ(clock().Width(), 225);
+    EXPECT_EQ(clock().Height(), 225);
+    EXPECT_EQ(hands().HourHandColor(), clBlack);
+    EXPECT_EQ(hands().MinuteHandColor(), clBlack);
+    EXPECT_EQ(hands().SecondHandColor(), clRed);
+    EXPECT_TRUE(hands().ShowSecondHand());
+    EXPECT_EQ(form2->TrackBar1->value(), 225);
+    EXPECT_EQ(form2->ColorBox1->currentText(), "clBlack");
+    EXPECT_EQ(form2->ColorBox2->currentText(), "clBlack");
+    EXPECT_EQ(form2->ColorBox3->currentText(), "clRed");
+    EXPECT_TRUE(form2->CheckBox1->isChecked());
+    EXPECT_FALSE(ClockLocked);
+    EXPECT_TRUE(StayOnTop);
+    EXPECT_EQ(CurrentSkin, "beta.bmp");
+    EXPECT_EQ(Form1->pos(), QPoint(300, 200));
+    EXPECT_TRUE(form2->isVisible());
+
+    Ini defaults = ini;
+    defaults.size = 225;
+    defaults.hour = "clBlack";
+    defaults.minute = "clBlack";
+    defaults.second = "clRed";
+    defaults.showSeconds = "-1";
+    EXPECT_EQ(settingsFile(), defaults.Text());
+
+    // The file already holds the defaults, so cancelling keeps them.
+    form2->SpeedButton2->click();
+    EXPECT_EQ(clock().Height(), 225);
+    EXPECT_EQ(hands().MinuteHandColor(), clBlack);
+    EXPECT_TRUE(hands().ShowSecondHand());
+    EXPECT_EQ(settingsFile(), defaults.Text());
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
+    Ini ini;
+    ini.size = 300;
+    ini.hour = "clMaroon";
+    ini.showSeconds = "0";
+    ini.onTop = "-1";
+    ini.skin = "Removed.bmp";
+    start(ini);
+    ASSERT_EQ(errors.Texts, std::vector<std::string>{"Cannot open file "});
+    errors.Texts.clear();
+
+    opening();
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
+    EXPECT_EQ(listed().size(), 3u);
+    EXPECT_EQ(form2->SelectedSkin(), "");
+    EXPECT_EQ(form2->TrackBar1->value(), 255);
+    EXPECT_EQ(clock().Height(), 300);
+    EXPECT_EQ(form2->ColorBox1->currentText(), "clBlack");
+    EXPECT_EQ(form2->ColorBox2->currentText(), "clBlack");
+    EXPECT_EQ(form2->ColorBox3->currentText(), "clRed");
+    EXPECT_TRUE(form2->CheckBox1->isChecked());
+    EXPECT_FALSE(form2->CheckBox2->isChecked());
+    EXPECT_FALSE(form2->CheckBox3->isChecked());
+    // Nothing the controls show has been written back.
+    EXPECT_EQ(hands().HourHandColor(), clMaroon);
+    EXPECT_FALSE(hands().ShowSecondHand());
+    EXPECT_TRUE(StayOnTop);
+
+    // Choosing a skin then loads it into the preview and the clock.
+    form2->show();
+    choose("Gamma.bmp");
+    EXPECT_EQ(CurrentSkin, "Gamma.bmp");
+    EXPECT_EQ(preview(), gammaColour);
+    EXPECT_EQ(face(), gammaColour);
+    EXPECT_EQ(errors.Texts.size(), 1u);
+}
+
+TEST_F(SettingsDialogTest, ASkinDifferingOnlyInCaseIsSelectedButNotPreviewed) {
+    Ini ini;
+    ini.skin = "alpha.BMP";
+    start(ini);
+    errors.Texts.clear();
+    opening();
+    EXPECT_EQ(form2->SelectedSkin(), "Alpha.bmp");
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
+    EXPECT_TRUE(form2->Image2->Picture().Empty());
+    EXPECT_EQ(CurrentSkin, "alpha.BMP");
+}
+
+TEST_F(SettingsDialogTest, ArrowKeysInTheListChangePreviewAndFaceAtEveryStep) {
+    start(Ini{});
+    form2->show();
+    opening();
+    form2->ListBox1->setFocus();
+    struct Step {
+        Qt::Key key;
+        const char* skin;
+        QRgb colour;
+    };
+    const Step steps[] = {{Qt::Key_Down, "beta.bmp", betaColour},
+                          {Qt::Key_Down, "Gamma.bmp", gammaColour},
+                          {Qt::Key_Up, "beta.bmp", betaColour},
+                          {Qt::Key_Up, "Alpha.bmp", alphaColour}};
+    for (const Step& step : steps) {
+        QTest::keyClick(form2->ListBox1, step.key);
+        EXPECT_EQ(CurrentSkin, step.skin);
+        EXPECT_EQ(preview(), step.colour) << step.skin;
+        EXPECT_EQ(face(), step.colour) << step.skin;
+    }
+    EXPECT_TRUE(errors.Texts.empty());
+
+    // A skin removed since the opening: the name is taken, the pictures stay.
+    const std::string gamma = folder.Path() + "Skins/Gamma.bmp";
+    ASSERT_EQ(::unlink(gamma.c_str()), 0);
+    choose("Gamma.bmp");
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Cannot open file " + gamma + "."});
+    EXPECT_EQ(CurrentSkin, "Gamma.bmp");
+    EXPECT_EQ(preview(), alphaColour);
+    EXPECT_EQ(face(), alphaColour);
+}
+
+TEST_F(SettingsDialogTest, DraggingFollowsThePointerFromTheFreeAreasAndThePreview) {
+    start(Ini{});
+    form2->move(100, 100);
+    form2->show();
+    struct Case {
+        QWidget* surface;
+        QPoint at;
+        Qt::MouseButton button;
+        bool drags;
+    };
+    const Case cases[] = {
+        {form2->GroupBox2, {140, 100}, Qt::LeftButton, true},
+        {form2->GroupBox1, {200, 300}, Qt::RightButton, true},
+        {form2->Image2, {20, 30}, Qt::LeftButton, true},
+        {form2->Label1, {3, 3}, Qt::LeftButton, false},
+        {form2->Image1, {10, 10}, Qt::LeftButton, false},
+    };
+    for (const Case& c : cases) {
+        const QPoint start = form2->pos();
+        const QPoint grab = c.surface->mapTo(form2.get(), c.at);
+        QCursor::setPos(c.surface->mapToGlobal(c.at));
+        sendMouse(c.surface, QEvent::MouseButtonPress, c.at, c.button);
+        EXPECT_EQ(form2->Dragging(), c.drags);
+        QCursor::setPos(start + grab + QPoint(57, 31));
+        sendMouse(c.surface, QEvent::MouseMove, c.at, c.button);
+        const QPoint moved = c.drags ? start + QPoint(57, 31) : start;
+        EXPECT_EQ(form2->pos(), moved);
+        sendMouse(c.surface, QEvent::MouseButtonRelease, c.at, c.button);
+        EXPECT_FALSE(form2->Dragging());
+        EXPECT_EQ(form2->GrabOffset(), QPoint(0, 0));
+        // After the release the dialog no longer follows.
+        QCursor::setPos(QCursor::pos() + QPoint(15, 15));
+        sendMouse(c.surface, QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(form2->pos(), moved);
+    }
+}
+
+TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
+    start(Ini{});
+    QPoint shownAt;
+    QWidget* focused = nullptr;
+    auto closeLater = [&](std::function<void()> whileOpen) {
+        QTimer::singleShot(0, form2.get(), [&, whileOpen] {
+            shownAt = form2->pos();
+            focused = form2->focusWidget();
+            whileOpen();
+            form2->SpeedButton2->click();
+        });
+    };
+    closeLater([&] {
+        form2->ColorBox2->setFocus();
+        form2->move(10, 20);
+    });
+    form2->Execute();
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - 352) / 2,
+                              desktop.top() + (desktop.height() - 312) / 2));
+    EXPECT_EQ(focused, form2->TrackBar1);
+    EXPECT_FALSE(form2->isVisible());
+
+    closeLater([] {});
+    form2->Execute();
+    EXPECT_EQ(shownAt, QPoint(10, 20));
+    EXPECT_EQ(focused, form2->ColorBox2);
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
+TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeTheDialogWhichStillOpens) {
+    Ini ini;
+    ini.skin = "Removed.bmp";
+    start(ini);
+    errors.Texts.clear();
+    std::vector<bool> visibleAtError;
+    const platform::ErrorHandler recorder = platform::SetErrorHandler(
+        [&](const QString&, const QString&) { visibleAtError.push_back(form2->isVisible()); });
+    bool opened = false;
+    QTimer::singleShot(0, form2.get(), [&] {
+        opened = form2->isVisible();
+        // Escape and a close request leave it open; only its buttons close it.
+        QTest::keyClick(form2.get(), Qt::Key_Escape);
+        form2->close();
+        EXPECT_TRUE(form2->isVisible());
+        form2->done(0);
+    });
+    form2->Execute();
+    platform::SetErrorHandler(recorder);
+    EXPECT_EQ(visibleAtError, std::vector<bool>{false});
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
