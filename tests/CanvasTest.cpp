@@ -1,0 +1,256 @@
+// The canvas operations on an image: which pixels each takes, the clip, and the bitmap's size.
+#include "Exceptions.h"
+#include "Graphics.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QRgb rgb(TColor color) {
+    return PlainColorToRgb(color);
+}
+constexpr QRgb ground = 0xFF102030;
+
+QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(ground);
+    return image;
+}
+
+QRgb At(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xFF000000u;
+}
+
+// The image as rows of characters, one per pixel, by a legend of colours ('.' for the ground).
+std::string Picture(const QImage& image, const std::vector<std::pair<QRgb, char>>& legend) {
+    std::string text;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            char c = '?';
+            if (At(image, x, y) == ground)
+                c = '.';
+            for (const auto& [colour, letter] : legend)
+                if (At(image, x, y) == colour)
+                    c = letter;
+            text += c;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// One row of a stretch, source columns named by their index in the red channel.
+TEST(Canvas, StretchTakesTheSourcePixelUnderEachCentre) {
+    struct Row {
+        int SourceWidth;
+        int TargetWidth;
+        std::vector<int> Columns;
+    };
+    const Row rows[] = {
+        {4, 8, {0, 0, 1, 1, 2, 2, 3, 3}}, {8, 4, {1, 3, 5, 7}}, {3, 5, {0, 0, 1, 2, 2}},
+        {5, 5, {0, 1, 2, 3, 4}},          {1, 3, {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.SourceWidth << " -> " << row.TargetWidth);
+        QImage source(row.SourceWidth, 1, QImage::Format_RGB32);
+        for (int x = 0; x < row.SourceWidth; ++x)
+            source.setPixel(x, 0, qRgb(x, 7, 9));
+        TBitmap picture;
+        picture.SetImage(source);
+        QImage target = Blank(row.TargetWidth + 2, 1);
+        TCanvas canvas(&target);
+        canvas.StretchDraw({1, 0, row.TargetWidth + 1, 1}, picture);
+        EXPECT_EQ(At(target, 0, 0), ground);
+        EXPECT_EQ(At(target, row.TargetWidth + 1, 0), ground);
+        for (int x = 0; x < row.TargetWidth; ++x)
+            EXPECT_EQ(At(target, x + 1, 0), qRgb(row.Columns[std::size_t(x)], 7, 9)) << x;
+    }
+}
+
+TEST(Canvas, DoubleStretchMapsBlocksAndClipsToTheImage) {
+    QImage source(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.setPixel(x, y, qRgb(x, y, 1));
+    TBitmap picture;
+    picture.SetImage(source);
+    QImage target = Blank(6, 6);
+    TCanvas canvas(&target);
+    // Half of the 8 x 8 stretch lies above and left of the image.
+    canvas.StretchDraw({-2, -2, 6, 6}, picture);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(At(target, x, y), qRgb((x + 2) / 2, (y + 2) / 2, 1)) << x << ", " << y;
+}
+
+// The closing edge is drawn, the inside is filled, the hypotenuse steps once per column.
+TEST(Canvas, PolygonFillsAndOutlinesEveryEdge) {
+    QImage image = Blank(8, 8);
+    TCanvas canvas(&image);
+    canvas.PenColor = clRed;
+    canvas.BrushColor = clBlue;
+    const TPoint triangle[] = {{1, 1}, {6, 1}, {1, 6}};
+    canvas.Polygon(triangle);
+    EXPECT_EQ(Picture(image, {{rgb(clRed), 'R'}, {rgb(clBlue), 'b'}}), "........\n"
+                                                                       ".RRRRRR.\n"
+                                                                       ".RbbbR..\n"
+                                                                       ".RbbR...\n"
+                                                                       ".RbR....\n"
+                                                                       ".RR.....\n"
+                                                                       ".R......\n"
+                                                                       "........\n");
+}
+
+// The hand's path runs out and back along the axis: the pen draws the axis, the kite is filled.
+TEST(Canvas, HandPathFillsTheKiteAndDrawsTheAxis) {
+    QImage image = Blank(9, 10);
+    TCanvas canvas(&image);
+    canvas.PenColor = clRed;
+    canvas.BrushColor = clBlue;
+    const TPoint hand[] = {{4, 8}, {4, 6}, {4, 1}, {1, 6}, {4, 8}, {7, 6}, {4, 1}};
+    canvas.Polygon(hand);
+    EXPECT_EQ(Picture(image, {{rgb(clRed), 'R'}, {rgb(clBlue), 'b'}}), ".........\n"
+                                                                       "....R....\n"
+                                                                       "...RRR...\n"
+                                                                       "...RRR...\n"
+                                                                       "..RbRbR..\n"
+                                                                       "..RbRbR..\n"
+                                                                       ".RbbRbbR.\n"
+                                                                       "..RRRRR..\n"
+                                                                       "....R....\n"
+                                                                       ".........\n");
+}
+
+// Inscribed in the box with its right and bottom edges outside, filled, with a closed outline.
+TEST(Canvas, EllipseStaysInsideItsBox) {
+    QImage image = Blank(12, 10);
+    TCanvas canvas(&image);
+    canvas.PenColor = clBlack;
+    canvas.BrushColor = clRed;
+    canvas.Ellipse(1, 1, 11, 9);
+    EXPECT_EQ(Picture(image, {{rgb(clBlack), 'K'}, {rgb(clRed), 'r'}}), "............\n"
+                                                                        "....KKKK....\n"
+                                                                        "..KKrrrrKK..\n"
+                                                                        ".KrrrrrrrrK.\n"
+                                                                        ".KrrrrrrrrK.\n"
+                                                                        ".KrrrrrrrrK.\n"
+                                                                        ".KrrrrrrrrK.\n"
+                                                                        "..KKrrrrKK..\n"
+                                                                        "....KKKK....\n"
+                                                                        "............\n");
+}
+
+// While the clip is set every operation keeps to the ellipse; lifted, it reaches the corners.
+TEST(Canvas, EllipticClipBindsEveryOperationUntilLifted) {
+    QImage image = Blank(10, 10);
+    TCanvas canvas(&image);
+    canvas.SetEllipticClip({0, 0, 10, 10});
+    canvas.BrushColor = clBlue;
+    canvas.FillRect({0, 0, 10, 10});
+    canvas.SetPixel(0, 0, clRed);
+    canvas.PenColor = clRed;
+    const TPoint corner[] = {{0, 9}, {2, 9}, {0, 7}};
+    canvas.Polygon(corner);
+    EXPECT_EQ(Picture(image, {{rgb(clBlue), 'b'}, {rgb(clRed), 'R'}}), "...bbbb...\n"
+                                                                       ".bbbbbbbb.\n"
+                                                                       ".bbbbbbbb.\n"
+                                                                       "bbbbbbbbbb\n"
+                                                                       "bbbbbbbbbb\n"
+                                                                       "bbbbbbbbbb\n"
+                                                                       "bbbbbbbbbb\n"
+                                                                       ".bbbbbbbb.\n"
+                                                                       ".Rbbbbbbb.\n"
+                                                                       "...bbbb...\n");
+    canvas.ClearClip();
+    canvas.SetPixel(0, 0, clRed);
+    EXPECT_EQ(At(image, 0, 0), rgb(clRed));
+}
+
+TEST(Canvas, ClipScopeLiftsTheClipWhenDrawingFails) {
+    QImage image = Blank(10, 10);
+    TCanvas canvas(&image);
+    try {
+        const TClipScope clip(canvas, {2, 2, 8, 8});
+        throw EInvalidGraphic("Bitmap image is not valid");
+    } catch (const EInvalidGraphic&) {
+    }
+    canvas.BrushColor = clBlue;
+    canvas.FillRect({0, 0, 10, 10});
+    EXPECT_EQ(At(image, 0, 0), rgb(clBlue));
+    EXPECT_EQ(At(image, 9, 9), rgb(clBlue));
+}
+
+TEST(Canvas, PixelsAndRectanglesOutsideAreIgnored) {
+    QImage image = Blank(4, 3);
+    TCanvas canvas(&image);
+    const TPoint outside[] = {{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {-1000000, 2000000000}};
+    for (const TPoint& p : outside)
+        canvas.SetPixel(p.X, p.Y, clRed);
+    canvas.BrushColor = clRed;
+    canvas.FillRect({3, 0, 1, 3}); // inverted
+    canvas.FillRect({5, 5, 9, 9});
+    EXPECT_EQ(Picture(image, {}), "....\n....\n....\n");
+    // A polygon far larger than the image is cut to it, without running along its length.
+    const TPoint huge[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000}};
+    canvas.BrushColor = clBlue;
+    canvas.Polygon(huge);
+    EXPECT_EQ(Picture(image, {{rgb(clBlue), 'b'}}), "bbbb\nbbbb\nbbbb\n");
+}
+
+TEST(Canvas, CopyRectCopiesUnchangedAndCutsToBothImages) {
+    QImage source(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.setPixel(x, y, qRgb(x, y, 3));
+    TCanvas from(&source);
+    QImage target = Blank(5, 5);
+    TCanvas to(&target);
+    to.CopyRect({2, 2, 6, 6}, from, {0, 0, 4, 4});
+    EXPECT_EQ(At(target, 1, 1), ground);
+    EXPECT_EQ(At(target, 2, 2), qRgb(0, 0, 3));
+    EXPECT_EQ(At(target, 4, 4), qRgb(2, 2, 3));
+    // Within one image, overlapping: the rows move down intact.
+    from.CopyRect({0, 1, 4, 4}, from, {0, 0, 4, 3});
+    for (int y = 1; y < 4; ++y)
+        EXPECT_EQ(At(source, 3, y), qRgb(3, y - 1, 3)) << y;
+}
+
+TEST(Canvas, SystemColoursResolveWhenDrawn) {
+    QImage image = Blank(2, 1);
+    TCanvas canvas(&image);
+    canvas.BrushColor = clBtnFace;
+    canvas.FillRect({0, 0, 1, 1});
+    EXPECT_EQ(At(image, 0, 0), ColorToRGB(clBtnFace) | 0xFF000000u);
+    EXPECT_EQ(At(image, 1, 0), ground);
+}
+
+// Each side is kept while the other is 0, as when a new bitmap is given a width, then a height.
+TEST(Bitmap, SidesAreSetOneAtATime) {
+    TBitmap bitmap;
+    EXPECT_TRUE(bitmap.Empty());
+    bitmap.SetWidth(136);
+    EXPECT_EQ(bitmap.Width(), 136);
+    EXPECT_TRUE(bitmap.Empty());
+    bitmap.SetHeight(120);
+    EXPECT_EQ(bitmap.Image().size(), QSize(136, 120));
+    EXPECT_FALSE(bitmap.Empty());
+    bitmap.SetSize(-4, 10);
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 10);
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+TEST(Bitmap, TooLargeToAllocateFailsAndKeepsTheOldSize) {
+    TBitmap bitmap;
+    bitmap.SetSize(20, 10);
+    EXPECT_THROW(bitmap.SetSize(1 << 20, 1 << 20), EOutOfResources);
+    EXPECT_EQ(bitmap.Width(), 20);
+    EXPECT_EQ(bitmap.Height(), 10);
+    EXPECT_EQ(bitmap.Image().size(), QSize(20, 10));
+}
+
+} // namespace
