@@ -270,7 +270,7 @@ TVpCustomClock::TVpCustomClock(QWidget* owner) : TVpCustomControl(owner) {
     };
 
     faceBuffer_ = std::make_unique<TBitmap>();
-    // One call for both sides: an empty bitmap given a width alone keeps no size at all.
+    // Both sides in one step, so a resize allocates once.
     faceBuffer_->SetSize(Width(), Height());
     tickTriggerHandle_ = -1;
 }
