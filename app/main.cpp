@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     app.MainForm = Form1;
     platform::Guarded([] { Form1->FormCreate(); });
 
+    app.OnTerminationSignal([] { Form1->close(); });
     Form1->show();
     const int result = app.exec();
     Form1 = nullptr;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -30,9 +31,14 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Runs the function on the event loop when the process gets SIGTERM, SIGINT or SIGHUP,
+    // so that a logout or a kill closes the program the way its own Exit does.
+    void OnTerminationSignal(std::function<void()> handler);
+
 private:
     void ShowErrorBox(const QString& caption, const QString& text);
 
+    std::function<void()> terminationHandler_;
     int topMostLevel_ = 0;
     std::vector<QPointer<QWidget>> suspended_;
 };
