@@ -95,6 +95,10 @@ QToolButton* addFlatButton(QWidget* parent, const QString& text, QRect place, bo
 
 QCheckBox* addCheckBox(QWidget* parent, const QString& text, QRect place) {
     auto* box = new QCheckBox(text, parent);
+    // The desktop's sans is wider than the layout's font: a box grows towards the group box's
+    // edge, where nothing else stands, rather than cut its text short.
+    const int room = parent->width() - 2 - place.left();
+    place.setWidth(std::max(place.width(), std::min(box->sizeHint().width(), room)));
     box->setGeometry(place);
     return box;
 }
@@ -481,8 +485,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
-    // Only its own buttons close the dialog: Escape would throw the live changes away
-    // without undoing them.
+    // The dialog has no cancel button: Escape would drop the live changes without undoing
+    // them.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -491,10 +495,14 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-    if (closing_)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
+    // A close request from the desktop (Alt+F4) cancels, and closes even when the settings
+    // cannot be read back: with no skin left to load, both buttons would keep failing and
+    // the modal dialog could never be left.
+    if (!closing_) {
+        platform::Guarded([] { LoadSettings(); });
+        lastFocus_ = focusWidget();
+    }
+    QDialog::closeEvent(event);
 }
 
 void TForm2::CloseDialog() {

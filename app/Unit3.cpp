@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
 
 TAboutBox* AboutBox = nullptr;
@@ -93,12 +94,14 @@ TAboutBox::TAboutBox(QWidget* parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
+    // A flat field: the text starts where the labels below it do.
+    Memo1->document()->setDocumentMargin(1);
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, QColor::fromRgb(ColorToRGB(clBtnFace)));
     Memo1->setPalette(memo);
     Memo1->setPlainText(QString::fromUtf8(description));
 
-    Label3 = addLabel(this, QStringLiteral("Автор: команда Velmora"), 160, 157);
+    Label3 = addLabel(this, QStringLiteral("Автор: группа Velmora"), 160, 157);
     Label4 = addLabel(this, QStringLiteral("Почта: не указана"), 160, 173);
     Label5 = addLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
 

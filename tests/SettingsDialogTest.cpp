@@ -462,27 +462,38 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
     EXPECT_TRUE(errors.Texts.empty());
 }
 
-TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeTheDialogWhichStillOpens) {
+TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeItOpensAndACloseRequestStillLeavesIt) {
     Ini ini;
     ini.skin = "Removed.bmp";
     start(ini);
     errors.Texts.clear();
     std::vector<bool> visibleAtError;
-    const platform::ErrorHandler recorder = platform::SetErrorHandler(
-        [&](const QString&, const QString&) { visibleAtError.push_back(form2->isVisible()); });
+    const platform::ErrorHandler recorder =
+        platform::SetErrorHandler([&](const QString&, const QString& text) {
+            errors.Texts.push_back(text.toStdString());
+            visibleAtError.push_back(form2->isVisible());
+        });
     bool opened = false;
+    bool openAfterButtons = false;
     QTimer::singleShot(0, form2.get(), [&] {
         opened = form2->isVisible();
-        // Escape and a close request leave it open; only its buttons close it.
+        // Escape does nothing; both buttons fail to read the settings back and stay.
         QTest::keyClick(form2.get(), Qt::Key_Escape);
+        form2->SpeedButton2->click();
+        form2->SpeedButton1->click();
+        openAfterButtons = form2->isVisible();
+        // A close request from the desktop still leaves the dialog.
         form2->close();
-        EXPECT_TRUE(form2->isVisible());
-        form2->done(0);
     });
     form2->Execute();
     platform::SetErrorHandler(recorder);
-    EXPECT_EQ(visibleAtError, std::vector<bool>{false});
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(openAfterButtons);
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_EQ(errors.Texts,
+              (std::vector<std::string>{"Unknown picture file extension (.)", "Cannot open file ",
+                                        "Cannot open file ", "Cannot open file "}));
+    EXPECT_EQ(visibleAtError, (std::vector<bool>{false, true, true, true}));
 }
 
 } // namespace
