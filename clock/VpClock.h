@@ -213,7 +213,7 @@ private:
     struct THandPaint {
         clockgeometry::TFaceFrame Frame;
         platform::TimeParts Time;
-        long double Turn = 0;
+        clockgeometry::THandTurn Turn;
         TCanvas* Canvas = nullptr;
         clockgeometry::THandOutline Outline{};
     };

@@ -87,11 +87,19 @@ long double HandTurnOf(THandKind kind, const platform::TimeParts& time) {
     return HandTurn(AngleRadians(HandDegrees(HandPosition(kind, time))));
 }
 
+THandTurn TurnOf(long double theta) {
+    return {::cosl(theta), ::sinl(theta)};
+}
+
 TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point) {
+    return RotateHandPoint(frame, TurnOf(theta), point);
+}
+
+TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint point) {
     const long double dx = static_cast<long double>(point.X) - frame.Cx;
     const long double dy = static_cast<long double>(point.Y) - frame.Cy;
-    const long double cosTheta = ::cosl(theta);
-    const long double sinTheta = ::sinl(theta);
+    const long double cosTheta = turn.Cos;
+    const long double sinTheta = turn.Sin;
     // The products are rounded one by one before they are combined; a fused or reordered form
     // moves some sums across a half.
     const long double t1 = cosTheta * dx;
@@ -127,8 +135,9 @@ THandOutline HandLayout(const TFaceFrame& frame, int length, int width) {
 
 THandOutline HandOutline(const TFaceFrame& frame, long double theta, int length, int width) {
     THandOutline outline = HandLayout(frame, length, width);
+    const THandTurn turn = TurnOf(theta);
     for (TPoint& point : outline)
-        point = RotateHandPoint(frame, theta, point);
+        point = RotateHandPoint(frame, turn, point);
     return outline;
 }
 

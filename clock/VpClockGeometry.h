@@ -50,8 +50,16 @@ long double HandTurn(double alpha);
 // The turn of a hand as the painting uses it: HandTurn(AngleRadians(HandDegrees(P))).
 long double HandTurnOf(THandKind kind, const platform::TimeParts& time);
 
+// cos and sin of a hand's turn, evaluated once for all the points of the hand.
+struct THandTurn {
+    long double Cos = 1;
+    long double Sin = 0;
+};
+THandTurn TurnOf(long double theta);
+
 // Turns a point about the centre by theta, clockwise on a screen whose y axis points down,
 // then stretches the horizontal (wide control) or vertical (tall control) offset.
+TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint point);
 TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point);
 
 using THandOutline = std::array<TPoint, 7>;

@@ -45,14 +45,14 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
     handPaint_.Canvas = &canvas;
     const int r = handPaint_.Frame.R;
 
-    handPaint_.Turn = cg::HandTurnOf(cg::hkHour, handPaint_.Time);
+    handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkHour, handPaint_.Time));
     DrawHand(options.HourHandColor(), cg::hkHour, cg::HandLength(options.HourHandLength(), r),
              options.HourHandWidth());
-    handPaint_.Turn = cg::HandTurnOf(cg::hkMinute, handPaint_.Time);
+    handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkMinute, handPaint_.Time));
     DrawHand(options.MinuteHandColor(), cg::hkMinute, cg::HandLength(options.MinuteHandLength(), r),
              options.MinuteHandWidth());
     if (options.ShowSecondHand()) {
-        handPaint_.Turn = cg::HandTurnOf(cg::hkSecond, handPaint_.Time);
+        handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkSecond, handPaint_.Time));
         DrawHand(options.SecondHandColor(), cg::hkSecond,
                  cg::HandLength(options.SecondHandLength(), r), options.SecondHandWidth());
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // Which boundary pixels the shapes take. A pixel (x, y) is the unit square whose centre is
@@ -28,19 +29,44 @@ namespace {
 using Wide = __int128;
 using UWide = unsigned __int128;
 
-long long floorDiv(Wide n, Wide d) {
+template <class Int> long long floorDiv(Int n, Int d) {
     if (d < 0) {
         n = -n;
         d = -d;
     }
-    Wide q = n / d;
+    Int q = n / d;
     if (n % d != 0 && n < 0)
         --q;
     return static_cast<long long>(q);
 }
 
-long long ceilDiv(Wide n, Wide d) {
-    return -floorDiv(-n, d);
+// floor((a b + c) / d), in 64 bits unless the sum would overflow them. Coordinates are 32-bit,
+// so the wide path serves only absurd shapes.
+long long floorMulDiv(long long a, long long b, long long c, long long d) {
+    long long product = 0;
+    long long sum = 0;
+    if (!__builtin_mul_overflow(a, b, &product) && !__builtin_add_overflow(product, c, &sum))
+        return floorDiv(sum, d);
+    return floorDiv(Wide{a} * b + c, Wide{d});
+}
+
+long long ceilMulDiv(long long a, long long b, long long d) {
+    return -floorMulDiv(-a, b, 0, d);
+}
+
+// The largest m with m^2 h^2 <= w^2 (h^2 - ay^2), from a floating estimate corrected exactly.
+// Unsigned is wide enough when w^2 h^2 is: m stays below w.
+template <class Unsigned> long long ellipseHalfWidth(Unsigned w, Unsigned h, Unsigned ay) {
+    const Unsigned hh = h * h;
+    const Unsigned limit = w * w * (hh - ay * ay);
+    auto fits = [&](Unsigned m) { return m * m * hh <= limit; };
+    auto m = static_cast<Unsigned>(std::sqrt(static_cast<long double>(limit)) /
+                                   static_cast<long double>(h));
+    while (m > 0 && !fits(m))
+        --m;
+    while (fits(m + 1))
+        ++m;
+    return static_cast<long long>(m);
 }
 
 int clampToInt(long long v) {
@@ -61,20 +87,14 @@ bool ellipseRow(const TRect& box, int y, int& x0, int& x1) {
     const long long w = static_cast<long long>(box.Right) - box.Left;
     const long long h = static_cast<long long>(box.Bottom) - box.Top;
     const long long yy = 2LL * y + 1 - (static_cast<long long>(box.Top) + box.Bottom);
-    const UWide hh = static_cast<UWide>(h) * static_cast<UWide>(h);
-    const UWide ay = static_cast<UWide>(yy < 0 ? -yy : yy);
-    const UWide limit = static_cast<UWide>(w) * static_cast<UWide>(w) * (hh - ay * ay);
-    // The largest m with m^2 h^2 <= limit, from a floating estimate corrected exactly.
-    auto fits = [&](UWide m) { return m * m * hh <= limit; };
-    UWide m = static_cast<UWide>(std::sqrt(static_cast<long double>(limit)) / h);
-    while (m > 0 && !fits(m))
-        --m;
-    while (fits(m + 1))
-        ++m;
+    const long long ay = yy < 0 ? -yy : yy;
+    const long long m =
+        w <= 0xFFFF && h <= 0xFFFF
+            ? ellipseHalfWidth<std::uint64_t>(std::uint64_t(w), std::uint64_t(h), std::uint64_t(ay))
+            : ellipseHalfWidth<UWide>(UWide(w), UWide(h), UWide(ay));
     const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
-    const long long mm = static_cast<long long>(m);
-    const long long first = ceilDiv(sum - mm, 2);
-    const long long last = floorDiv(sum + mm, 2);
+    const long long first = -floorDiv(m - sum, 2LL);
+    const long long last = floorDiv(sum + m, 2LL);
     if (first > last)
         return false;
     x0 = clampToInt(first);
@@ -156,8 +176,7 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         const int last = std::min(b.X, s.Width - 1);
         for (int x = first; x <= last; ++x) {
             const long long t = static_cast<long long>(x) - a.X;
-            const long long y =
-                run == 0 ? a.Y : a.Y + floorDiv(Wide{2} * t * rise + run, Wide{2} * run);
+            const long long y = run == 0 ? a.Y : a.Y + floorMulDiv(2 * t, rise, run, 2 * run);
             if (y >= 0 && y < s.Height)
                 plot(s, x, static_cast<int>(y), rgb);
         }
@@ -171,7 +190,7 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
     const int last = std::min(b.Y, s.Height - 1);
     for (int y = first; y <= last; ++y) {
         const long long t = static_cast<long long>(y) - a.Y;
-        const long long x = a.X + floorDiv(Wide{2} * t * rise + run, Wide{2} * run);
+        const long long x = a.X + floorMulDiv(2 * t, rise, run, 2 * run);
         if (x >= 0 && x < s.Width)
             plot(s, static_cast<int>(x), y, rgb);
     }
@@ -228,9 +247,9 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
             if (a.Y == b.Y || y < std::min(a.Y, b.Y) || y >= std::max(a.Y, b.Y))
                 continue;
             // The first pixel centre at or right of the edge's crossing with this row.
-            crossings_[count++] = a.X + ceilDiv(Wide{static_cast<long long>(y) - a.Y} *
-                                                    (static_cast<long long>(b.X) - a.X),
-                                                static_cast<long long>(b.Y) - a.Y);
+            crossings_[count++] =
+                a.X + ceilMulDiv(static_cast<long long>(y) - a.Y, static_cast<long long>(b.X) - a.X,
+                                 static_cast<long long>(b.Y) - a.Y);
         }
         std::sort(crossings_.begin(), crossings_.begin() + static_cast<std::ptrdiff_t>(count));
         for (std::size_t k = 0; k + 1 < count; k += 2)

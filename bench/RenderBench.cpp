@@ -1,0 +1,161 @@
+// One full paint of the analog face beside a bare QPainter frame of the same drawing, at the
+// smallest, the default and the largest clock size; heap allocations are counted per paint.
+#include "VpClock.h"
+#include "VpClockGeometry.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> allocationCount{0};
+
+} // namespace
+
+// Every allocation in this program passes here, so a paint's allocations can be counted.
+void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace cg = clockgeometry;
+
+constexpr int skinSize = 600;
+
+// A face picture of the size the shipped skins have, with detail in every row and column.
+QImage MakeSkin() {
+    QImage skin(skinSize, skinSize, QImage::Format_RGB32);
+    for (int y = 0; y < skinSize; ++y)
+        for (int x = 0; x < skinSize; ++x)
+            skin.setPixel(x, y, qRgb(x * 255 / skinSize, y * 255 / skinSize, (x ^ y) & 0xFF));
+    return skin;
+}
+
+const QImage& Skin() {
+    static const QImage skin = MakeSkin();
+    return skin;
+}
+
+// The application's clock at 10:25:42 with the skin as its face.
+void ConfigureApplicationClock(TVpClock& clock, int size) {
+    clock.SetBounds(0, 0, size, size);
+    clock.SetColor(clFuchsia);
+    TVpHandOptions& o = clock.AnalogOptions();
+    o.SetDrawMarks(false);
+    o.SetHourHandLength(50);
+    o.SetHourHandWidth(5);
+    o.SetMinuteHandLength(75);
+    o.SetMinuteHandWidth(3);
+    o.SetSecondHandLength(80);
+    o.SetSecondHandWidth(1);
+    o.SetShowSecondHand(true);
+    o.SetSolidHands(true);
+    o.ClockFace().SetImage(Skin());
+    clock.UpdateDisplayTime(platform::EncodeTime(10, 25, 42, 0));
+}
+
+void BM_FullPaint(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    TVpClock clock(nullptr);
+    ConfigureApplicationClock(clock, size);
+    QImage screen(size, size, QImage::Format_RGB32);
+    TCanvas target(&screen);
+    clock.RenderAnalogTo(target);
+    const long long before = allocationCount.load();
+    for (auto _ : state) {
+        clock.RenderAnalogTo(target);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_paint"] = static_cast<double>(allocationCount.load() - before) /
+                                         static_cast<double>(state.iterations());
+}
+
+// What a plain Qt widget would do for the same picture: fill, elliptic clip, unsmoothed
+// stretch of the skin, the three hand polygons and the cap, with aliased drawing.
+void BM_BareQPainterFrame(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const cg::TFaceFrame frame = cg::FaceFrame(size, size);
+    const platform::TimeParts time{10, 25, 42, 0};
+    struct Hand {
+        cg::THandKind Kind;
+        int Length;
+        int Width;
+        QColor Colour;
+    };
+    const Hand hands[] = {{cg::hkHour, 50, 5, Qt::black},
+                          {cg::hkMinute, 75, 3, Qt::black},
+                          {cg::hkSecond, 80, 1, Qt::red}};
+    QPolygon outlines[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto q = cg::HandOutline(frame, cg::HandTurnOf(hands[i].Kind, time),
+                                       cg::HandLength(hands[i].Length, frame.R), hands[i].Width);
+        for (const TPoint& p : q)
+            outlines[i] << QPoint(p.X, p.Y);
+    }
+    const TRect cap = cg::CapBox(frame);
+    const QRect rect(0, 0, size, size);
+    const QImage& skin = Skin();
+    QImage image(size, size, QImage::Format_RGB32);
+    const long long before = allocationCount.load();
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(rect, QColor(255, 0, 255));
+        p.setClipRegion(QRegion(rect, QRegion::Ellipse));
+        p.drawImage(rect, skin);
+        p.setClipping(false);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(QPen(hands[i].Colour, 0));
+            p.setBrush(hands[i].Colour);
+            p.drawPolygon(outlines[i], Qt::OddEvenFill);
+        }
+        p.setPen(QPen(Qt::black, 0));
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRect(cap.Left, cap.Top, cap.Right - cap.Left - 1, cap.Bottom - cap.Top - 1));
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_paint"] = static_cast<double>(allocationCount.load() - before) /
+                                         static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_FullPaint)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQPainterFrame)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
