@@ -7,6 +7,7 @@
 #include "TextForms.h"
 
 #include <array>
+#include <cerrno>
 #include <optional>
 
 std::string InstallDir;
@@ -35,7 +36,11 @@ void LoadSettingsInto(SettingsTarget& target) {
     std::optional<platform::TextReader> file;
     try {
         file.emplace(SettingsFilePath());
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& error) {
+        // Only a missing file is replaced: one that exists but cannot be read still holds
+        // the user's settings, and the defaults would overwrite them.
+        if (error.ErrorCode != ENOENT)
+            throw;
         WriteDefaultSettings();
         file.emplace(SettingsFilePath());
     }

@@ -420,13 +420,16 @@ void TVpCustomClock::SetSecondOffset(int value) {
 }
 
 void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
-    TVpCustomControl::SetBounds(left, top, width, height);
     // The digital display decides the control's size.
-    if (displayMode_ == dmDigital && ledDisplay_ &&
-        (Width() != ledDisplay_->width() || Height() != ledDisplay_->height()))
-        TVpCustomControl::SetBounds(left, top, ledDisplay_->width(), ledDisplay_->height());
+    if (displayMode_ == dmDigital && ledDisplay_) {
+        width = ledDisplay_->width();
+        height = ledDisplay_->height();
+    }
+    // The buffer goes first: a size it cannot take is refused before the control, and a
+    // window fitted to it, have grown.
     if (faceBuffer_)
-        faceBuffer_->SetSize(Width(), Height());
+        faceBuffer_->SetSize(width, height);
+    TVpCustomControl::SetBounds(left, top, width, height);
     Invalidate();
 }
 

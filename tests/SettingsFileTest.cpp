@@ -311,15 +311,21 @@ TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
     }
 }
 
-TEST_F(SettingsFileTest, UnopenableFileIsReplacedByTheDefaults) {
-    folder.Write("clock.ini", crlf({"1", "2", "3"}));
-    // The first open for reading fails; the default write and its reading back work.
-    FailingFileSystem fs("open", 1, EBUSY);
-    FileSystemScope scope(fs);
-    RecordingTarget target;
-    EXPECT_EQ(load(target), "");
-    EXPECT_EQ(file(), defaultFile);
-    EXPECT_EQ(target.left, 100);
+TEST_F(SettingsFileTest, FileThatExistsButCannotBeOpenedIsKept) {
+    const std::string text = crlf({"1", "2", "3"});
+    struct Case {
+        int error;
+        const char* message;
+    };
+    for (const Case& c : {Case{EBUSY, "I/O error 16"}, Case{EACCES, "File access denied"}}) {
+        folder.Write("clock.ini", text);
+        FailingFileSystem fs("open", 1, c.error);
+        FileSystemScope scope(fs);
+        RecordingTarget target;
+        EXPECT_EQ(load(target), c.message);
+        EXPECT_EQ(file(), text) << "the user's file must not be replaced by the defaults";
+        EXPECT_TRUE(target.calls.empty());
+    }
 }
 
 TEST_F(SettingsFileTest, MissingInstallFolderFailsWithTheIoMessage) {

@@ -125,6 +125,11 @@ TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
         folder.Write("clock.ini", crlf({"100", "100", c.size, "clBlack", "clBlack", "clRed", "-1",
                                         "-1", "0", DefaultSkinName}));
         EXPECT_EQ(loadError(), c.error) << c.size;
+        if (*c.error) {
+            // Refused before anything changed: neither the clock nor a window fitted to it grows.
+            EXPECT_EQ(form->VpClock1->Height(), 225) << c.size;
+            EXPECT_EQ(form->size(), QSize(225, 225)) << c.size;
+        }
         // The clock goes on: a sensible size afterwards works.
         folder.Write("clock.ini", crlf({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1",
                                         "-1", "0", DefaultSkinName}));
