@@ -48,8 +48,6 @@ public:
     void SetEllipticClip(const TRect& rect);
     void ClearClip();
 
-    // Kept for callers that hand the image to someone else: an image canvas holds no painter.
-    void Release() {}
     // The image under the canvas, or null for a painter canvas.
     const QImage* Image() const { return image_; }
 
