@@ -272,6 +272,25 @@ class Desktop:
             stop_process(self._processes.pop())
         shutil.rmtree(self.tmp, ignore_errors=True)
 
+    def private_fontconfig(self):
+        """A fontconfig file like the system's whose cache lives in this desktop's folder.
+
+        A program with a faked clock judges the shared font caches stale, rebuilds them, and
+        leaves every later program on the machine rebuilding them again, which can hold up a
+        window manager for seconds.
+        """
+        path = os.path.join(self.tmp, "fonts.conf")
+        if not os.path.exists(path):
+            with open("/etc/fonts/fonts.conf") as f:
+                text = f.read()
+            text = re.sub(r"\s*<cachedir[^>]*>[^<]*</cachedir>", "", text)
+            text = text.replace(">conf.d</include>", ">/etc/fonts/conf.d</include>")
+            cache = os.path.join(self.tmp, "fontconfig-cache")
+            text = text.replace("</fontconfig>", f"<cachedir>{cache}</cachedir>\n</fontconfig>")
+            with open(path, "w") as f:
+                f.write(text)
+        return path
+
     # -- the screen ------------------------------------------------------------------------
 
     def set_root_colour(self, colour):
@@ -357,9 +376,17 @@ class Desktop:
 
     # -- input -----------------------------------------------------------------------------
 
+    def pointer(self):
+        """The pointer's screen position (x, y)."""
+        out = self.run("xdotool", "getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
     def mouse_move(self, x, y):
-        """Moves the pointer to screen position (x, y)."""
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        """Moves the pointer to screen position (x, y) and waits until it is there."""
+        # xdotool's --sync waits for a motion event, which never comes for no motion.
+        if self.pointer() != (x, y):
+            self.run("xdotool", "mousemove", "--sync", str(x), str(y))
 
     def mouse_down(self, button=1):
         self.run("xdotool", "mousedown", str(button))
@@ -458,6 +485,7 @@ class Velmora:
         """Starts the program and waits for its main window to be mapped and painted."""
         env = self.desktop.env
         if self.fake_time:
+            env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
             env["LD_PRELOAD"] = FAKETIME_LIBRARY
             env["FAKETIME"] = self.fake_time
             env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
@@ -468,7 +496,12 @@ class Velmora:
         self.process = self.desktop.spawn([os.path.join(self.folder, "velmora")], env=env,
                                           cwd=self.desktop.tmp, stdout=self._log,
                                           stderr=subprocess.STDOUT)
-        self.window = wait_until(self._main_window, timeout=15, what="the clock window")
+        try:
+            self.window = wait_until(self._main_window, timeout=15, what="the clock window")
+        except AssertionError as e:
+            seen = [(w.geometry, w.title) for w in self.windows()]
+            raise AssertionError(f"{e}; the program's windows: {seen}; its output: "
+                                 f"{self.log()!r}") from None
         self.wait_painted()
         self.wait_stable()
         return self
