@@ -369,6 +369,39 @@ TEST_F(FaceTest, MarksAroundAnInsetFace) {
                           {49, 26, rgb(clBlue), "mark 15 corner"}});
 }
 
+// Tiny controls paint without touching anything outside; a face inset by 3 on a control
+// narrower than 6 pixels has no area and shows no skin.
+TEST_F(FaceTest, TinyControlsPaint) {
+    struct Row {
+        int Width;
+        int Height;
+        bool Marks;
+        bool SkinShows;
+    };
+    // 1 x 1: the cap's box (0, 0, 2, 2) covers the one face pixel.
+    const Row rows[] = {{0, 0, false, false}, {1, 1, false, false}, {1, 300, false, true},
+                        {5, 5, true, false},  {12, 12, true, true}, {0, 40, true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
+        Configure(row.Width, row.Height);
+        clock.AnalogOptions().SetDrawMarks(row.Marks);
+        clock.AnalogOptions().SetSolidHands(row.Marks);
+        SetPlainSkin(clock.AnalogOptions().ClockFace(), 16);
+        At(7, 40, 20);
+        int frames = 0;
+        clock.OnFramePainted = [&](const QImage&) { ++frames; };
+        Paint();
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(clock.FaceBuffer().Width(), row.Width);
+        EXPECT_EQ(clock.FaceBuffer().Height(), row.Height);
+        bool skinSeen = false;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                skinSeen = skinSeen || Pixel(x, y) == rgb(skinColor);
+        EXPECT_EQ(skinSeen, row.SkinShows);
+    }
+}
+
 TEST_F(FaceTest, OneCopyReachesTheTargetAndTheFrameEvent) {
     Configure(120, 90);
     SetCoordinateSkin(clock.AnalogOptions().ClockFace(), 40, 40);
