@@ -91,7 +91,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // A clock that cannot start is reported; the window still comes up.
     platform::Guarded([this] { VpClock1->EndLoading(); });
 
-    platform::WatchWindowState(this, [this] { update(); });
+    // A window manager drops the skip-taskbar state of a window that is unmapped; the repaint
+    // hook puts it back, but a remapped window whose clock covers it all is not repainted.
+    platform::WatchWindowState(this, [this] { platform::EnsureSkipTaskbar(this); });
 }
 
 TForm1::~TForm1() {
@@ -206,15 +208,17 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::UpdateKeyMask(const QImage& frame) {
     // One bit per window pixel: set where the window shows. The clock's key-coloured pixels
-    // are cleared; the window's own background beside the clock shows.
-    const int w = width();
-    const int h = height();
-    if (keyMask_.size() != QSize(w, h))
-        keyMask_ = QImage();
-    QImage mask(w, h, QImage::Format_MonoLSB);
-    // Index 1 is the dark colour, which a bitmap counts as set.
-    mask.setColorTable({0xFFFFFFFFu, 0xFF000000u});
-    mask.fill(1);
+    // are cleared; the window's own background beside the clock shows. The scratch mask is
+    // kept between frames, so a steady picture costs one scan and no allocation.
+    const QSize size = this->size();
+    if (scratchMask_.size() != size) {
+        scratchMask_ = QImage(size, QImage::Format_MonoLSB);
+        // Index 1 is the dark colour, which a bitmap counts as set.
+        scratchMask_.setColorTable({0xFFFFFFFFu, 0xFF000000u});
+    }
+    scratchMask_.fill(1);
+    const int w = size.width();
+    const int h = size.height();
     const int cx = VpClock1->x();
     const int cy = VpClock1->y();
     const int fw = std::min(frame.width(), VpClock1->width());
@@ -224,7 +228,7 @@ void TForm1::UpdateKeyMask(const QImage& frame) {
         if (my < 0 || my >= h)
             continue;
         const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-        uchar* bits = mask.scanLine(my);
+        uchar* bits = scratchMask_.scanLine(my);
         for (int x = 0; x < fw; ++x) {
             const int mx = x + cx;
             if (mx < 0 || mx >= w)
@@ -233,8 +237,8 @@ void TForm1::UpdateKeyMask(const QImage& frame) {
                 bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
         }
     }
-    if (mask == keyMask_)
+    if (scratchMask_ == keyMask_)
         return;
-    keyMask_ = mask;
-    setMask(QBitmap::fromImage(mask, Qt::MonoOnly));
+    std::swap(scratchMask_, keyMask_);
+    setMask(QBitmap::fromImage(keyMask_, Qt::MonoOnly));
 }

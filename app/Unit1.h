@@ -67,6 +67,7 @@ private:
     int left_ = 504;
     int top_ = 99;
     QImage keyMask_;
+    QImage scratchMask_;
 };
 
 // The main window; the first window created, whose close ends the program.

@@ -2,6 +2,8 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 #include <memory>
 
@@ -17,9 +19,21 @@ int main(int argc, char** argv) {
     app.MainForm = Form1;
     platform::Guarded([] { Form1->FormCreate(); });
 
+    // Owned by the main window, so they stay above a clock that stays on top; declared after
+    // it, so they go first.
+    auto form2 = std::make_unique<TForm2>(Form1);
+    Form2 = form2.get();
+    auto aboutBox = std::make_unique<TAboutBox>(Form1);
+    AboutBox = aboutBox.get();
+    Form1->ShowSettingsDialog = [] { Form2->Execute(); };
+    Form1->ShowAboutBox = [] { AboutBox->Execute(); };
+
     app.OnTerminationSignal([] { Form1->close(); });
     Form1->show();
     const int result = app.exec();
-    Form1 = nullptr;
+    Form1->ShowSettingsDialog = nullptr;
+    Form1->ShowAboutBox = nullptr;
+    Form2 = nullptr;
+    AboutBox = nullptr;
     return result;
 }
