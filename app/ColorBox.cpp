@@ -19,57 +19,8 @@ QSize FixedHeightItemDelegate::sizeHint(const QStyleOptionViewItem& option,
     return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
 }
 
-const std::array<TColorBox::Entry, TColorBox::EntryCount>& TColorBox::Entries() {
-    static const std::array<Entry, EntryCount> entries = {{
-        {"clBlack", clBlack},
-        {"clMaroon", clMaroon},
-        {"clGreen", clGreen},
-        {"clOlive", clOlive},
-        {"clNavy", clNavy},
-        {"clPurple", clPurple},
-        {"clTeal", clTeal},
-        {"clGray", clGray},
-        {"clSilver", clSilver},
-        {"clRed", clRed},
-        {"clLime", clLime},
-        {"clYellow", clYellow},
-        {"clBlue", clBlue},
-        {"clFuchsia", clFuchsia},
-        {"clAqua", clAqua},
-        {"clWhite", clWhite},
-        {"clMoneyGreen", clMoneyGreen},
-        {"clSkyBlue", clSkyBlue},
-        {"clCream", clCream},
-        {"clMedGray", clMedGray},
-        {"clActiveBorder", clActiveBorder},
-        {"clActiveCaption", clActiveCaption},
-        {"clAppWorkSpace", clAppWorkSpace},
-        {"clBackground", clBackground},
-        {"clBtnFace", clBtnFace},
-        {"clBtnHighlight", clBtnHighlight},
-        {"clBtnShadow", clBtnShadow},
-        {"clBtnText", clBtnText},
-        {"clCaptionText", clCaptionText},
-        {"clGradientActiveCaption", clGradientActiveCaption},
-        {"clGradientInactiveCaption", clGradientInactiveCaption},
-        {"clGrayText", clGrayText},
-        {"clHighlight", clHighlight},
-        {"clHighlightText", clHighlightText},
-        {"clInactiveBorder", clInactiveBorder},
-        {"clInactiveCaption", clInactiveCaption},
-        {"clInactiveCaptionText", clInactiveCaptionText},
-        {"clInfoBk", clInfoBk},
-        {"clInfoText", clInfoText},
-        {"clMenu", clMenu},
-        {"clMenuText", clMenuText},
-        {"clScrollBar", clScrollBar},
-        {"cl3DDkShadow", cl3DDkShadow},
-        {"cl3DLight", cl3DLight},
-        {"clWindow", clWindow},
-        {"clWindowFrame", clWindowFrame},
-        {"clWindowText", clWindowText},
-    }};
-    return entries;
+std::span<const ColorName, TColorBox::EntryCount> TColorBox::Entries() {
+    return std::span<const ColorName, EntryCount>(ColorNames.data(), EntryCount);
 }
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {

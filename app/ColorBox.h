@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Colors.h"
+#include "TextForms.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
-#include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 
 // Rows of one fixed height in a list or a drop-down, whatever the font asks for.
@@ -23,13 +24,11 @@ private:
 // A drop-down list of the 47 named colours, each a square of the colour and its identifier.
 class TColorBox : public QComboBox {
 public:
-    struct Entry {
-        std::string_view Name;
-        TColor Value;
-    };
+    using Entry = ColorName;
     static constexpr int EntryCount = 47;
-    // The listed colours in the order the box shows them.
-    static const std::array<Entry, EntryCount>& Entries();
+    // The listed colours in the order the box shows them: the colour name table less clNone
+    // and clDefault, which close it.
+    static std::span<const ColorName, EntryCount> Entries();
 
     explicit TColorBox(QWidget* parent);
 

@@ -13,7 +13,8 @@ struct ColorName {
     TColor Value;
 };
 
-// The 49 named colours, in the order a colour box lists them.
+// The 49 named colours, in the order a colour box lists them; clNone and clDefault, which
+// no colour box lists, come last.
 extern const std::array<ColorName, 49> ColorNames;
 
 // Decimal, "-" for negatives.
