@@ -26,7 +26,7 @@ import time
 import unittest
 
 ROOT_COLOUR = (0x2E, 0x6B, 0x4F)
-"""The desktop's solid colour: no skin, hand or cap colour the clock uses."""
+"""The desktop's solid colour, unlike the key colour and any hand colour the tests use."""
 
 SCREEN_SIZE = (1280, 1024)
 FUCHSIA = (255, 0, 255)
