@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include "Fonts.h"
+
 #include "CustomControl.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,12 +39,6 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr int skinNameRole = Qt::UserRole;
-
-QFont sansFont(int pixelSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // The slider's thumb is 10 pixels long whatever the desktop's style draws.
 class ThumbLengthStyle : public QProxyStyle {
@@ -176,7 +171,7 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
 TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(352, 312);
-    setFont(sansFont(11));
+    setFont(platform::DialogFont(11));
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
     setPalette(face);

@@ -1,9 +1,10 @@
 #include "Unit3.h"
 
+#include "Fonts.h"
+
 #include "Colors.h"
 #include "ErrorBox.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,18 +17,6 @@
 TAboutBox* AboutBox = nullptr;
 
 namespace {
-
-QFont sansFont(int pixelSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QFont verdana(int pixelSize) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 QLabel* addLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
@@ -59,7 +48,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora") + QString(37, QLatin1Char(' ')) +
                    QStringLiteral("v1.1"));
     setFixedSize(404, 208);
-    setFont(sansFont(11));
+    setFont(platform::DialogFont(11));
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
     setPalette(face);
@@ -72,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                         picture.isNull() ? 193 : picture.height());
 
     Label1 = new QLabel(QStringLiteral("Velmora"), this);
-    QFont title = verdana(32);
+    QFont title = platform::VerdanaFont(32);
     title.setUnderline(true);
     Label1->setFont(title);
     makeRed(Label1);
@@ -80,7 +69,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label1->adjustSize();
 
     Label2 = new QLabel(QStringLiteral("(v 1.1)"), this);
-    QFont version = verdana(16);
+    QFont version = platform::VerdanaFont(16);
     version.setBold(true);
     Label2->setFont(version);
     makeRed(Label2);
@@ -96,6 +85,10 @@ TAboutBox::TAboutBox(QWidget* parent)
     Memo1->setTabChangesFocus(true);
     // A flat field: the text starts where the labels below it do.
     Memo1->document()->setDocumentMargin(1);
+    // The seven lines were written to fill the field in the original's narrow font.
+    QFont memoFont = platform::DialogFont(11);
+    memoFont.setStretch(QFont::Condensed);
+    Memo1->setFont(memoFont);
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, QColor::fromRgb(ColorToRGB(clBtnFace)));
     Memo1->setPalette(memo);
@@ -106,7 +99,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label5 = addLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
 
     SpeedButton1 = new QPushButton(QStringLiteral("Все ясно!"), this);
-    QFont button = verdana(16);
+    QFont button = platform::VerdanaFont(16);
     button.setUnderline(true);
     SpeedButton1->setFont(button);
     SpeedButton1->setGeometry(296, 160, 97, 38);
