@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
 
     auto form1 = std::make_unique<TForm1>();
     Form1 = form1.get();
-    app.MainForm = Form1;
     platform::Guarded([] { Form1->FormCreate(); });
 
     // Owned by the main window, so they stay above a clock that stays on top; declared after

@@ -103,9 +103,9 @@ void TApplication::ShowErrorBox(const QString& caption, const QString& text) {
     NormalizeTopMosts();
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.exec();
-    // The main window's next repaint releases the suspension level.
-    if (MainForm)
-        MainForm->update();
+    // The main window's repaint after the box releases the level. A window that its clock
+    // covers whole gets no paint of its own here, so the release is queued for that moment.
+    QMetaObject::invokeMethod(this, [this] { RestoreTopMosts(); }, Qt::QueuedConnection);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -26,9 +26,6 @@ public:
     void RestoreTopMosts();
     int TopMostLevel() const { return topMostLevel_; }
 
-    // The window whose repaint releases a suspension level after an error box.
-    QPointer<QWidget> MainForm;
-
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Runs the function on the event loop when the process gets SIGTERM, SIGINT or SIGHUP,
