@@ -1,0 +1,112 @@
+// The main window as it is built: its stored layout, its menu, and the drag algorithm.
+#include "Settings.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClockLocked = false;
+        Dragging = false;
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+    void TearDown() override { Form1 = nullptr; }
+
+    void press(TMouseButton button, int x, int y) {
+        form->VpClock1MouseDown(form->VpClock1, button, 0, x, y);
+    }
+    void moveCursor(int x, int y) {
+        QCursor::setPos(x, y);
+        // The window follows the screen cursor, not the coordinates the move carries.
+        form->VpClock1MouseMove(form->VpClock1, 0, -999, -999);
+    }
+    void release(TMouseButton button) { form->VpClock1MouseUp(form->VpClock1, button, 0, 0, 0); }
+    QPoint place() const { return {form->Left(), form->Top()}; }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindowTest, StoredLayoutBeforeTheSettingsAreRead) {
+    EXPECT_EQ(place(), QPoint(504, 99));
+    EXPECT_EQ(form->size(), QSize(225, 225));
+    EXPECT_EQ(form->windowTitle(), "Velmora v1.1");
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(form->AutoSize());
+    EXPECT_EQ(form->FormStyle(), fsNormal);
+    TVpClock* clock = form->VpClock1;
+    EXPECT_EQ(clock->geometry(), QRect(0, 0, 225, 225));
+    EXPECT_EQ(clock->Color(), clFuchsia);
+    EXPECT_TRUE(clock->Active());
+    EXPECT_EQ(clock->TickTriggerHandle(), 0) << "the clock starts once loading has finished";
+    const TVpHandOptions& o = clock->AnalogOptions();
+    EXPECT_FALSE(o.DrawMarks());
+    EXPECT_EQ(o.HourHandLength(), 50);
+    EXPECT_EQ(o.MinuteHandLength(), 75);
+    EXPECT_EQ(o.SecondHandLength(), 80);
+    EXPECT_EQ(o.HourHandWidth(), 5);
+    EXPECT_EQ(o.MinuteHandWidth(), 3);
+    EXPECT_EQ(o.SecondHandWidth(), 1);
+    EXPECT_EQ(o.SecondHandColor(), clRed);
+    EXPECT_TRUE(o.SolidHands());
+
+    const QList<QAction*> items = form->PopupMenu1->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), "Настройки");
+    EXPECT_EQ(items[1]->text(), "О программе");
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), "Exit");
+    EXPECT_EQ(clock->PopupMenu, form->PopupMenu1);
+}
+
+TEST_F(MainWindowTest, DragKeepsThePressedPointUnderTheCursor) {
+    const struct {
+        const char* name;
+        TMouseButton button;
+        bool locked;
+        QPoint after;
+    } cases[] = {
+        {"left button", TMouseButton::mbLeft, false, {300 - 40, 200 - 10}},
+        {"right button also drags", TMouseButton::mbRight, false, {300 - 40, 200 - 10}},
+        {"locked clock stays", TMouseButton::mbLeft, true, {504, 99}},
+    };
+    for (const auto& c : cases) {
+        form->move(504, 99);
+        ClockLocked = c.locked;
+        press(c.button, 40, 10);
+        moveCursor(300, 200);
+        EXPECT_EQ(place(), c.after) << c.name;
+        release(c.button);
+        EXPECT_FALSE(Dragging) << c.name;
+        moveCursor(500, 500);
+        EXPECT_EQ(place(), c.after) << c.name << ": moved after the release";
+    }
+}
+
+TEST_F(MainWindowTest, ReleaseEndsADragEvenOnceTheClockIsLocked) {
+    press(TMouseButton::mbLeft, 5, 5);
+    ClockLocked = true;
+    moveCursor(-100, -50);
+    EXPECT_EQ(place(), QPoint(-105, -55)) << "no limits: the window may leave the screen";
+    release(TMouseButton::mbLeft);
+    EXPECT_FALSE(Dragging);
+}
+
+TEST_F(MainWindowTest, AutoSizeFollowsTheClockOnceOn) {
+    form->VpClock1->SetBounds(0, 0, 300, 300);
+    EXPECT_EQ(form->size(), QSize(225, 225)) << "fit-to-content is off until the first load";
+    form->SetAutoSize(true);
+    EXPECT_EQ(form->size(), QSize(300, 300));
+    form->VpClock1->SetWidth(120);
+    form->VpClock1->SetHeight(120);
+    EXPECT_EQ(form->size(), QSize(120, 120));
+}
+
+} // namespace
