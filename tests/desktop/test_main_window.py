@@ -175,6 +175,9 @@ class FaceTest(harness.DesktopTestCase):
                     else:
                         self.assertEqual(shot.pixel(*point), second, f"second hand at {point}")
                 self.assertEqual(shot.pixel(*CENTRE), cap, "cap")
+                # The skin covers the face where no hand lies.
+                for point in [(112, 30), (190, 112), (60, 60)]:
+                    self.assertNotIn(shot.pixel(*point), (root, harness.FUCHSIA), point)
                 for corner in [(0, 0), (224, 0), (0, 224), (224, 224), (20, 20), (204, 204)]:
                     self.assertEqual(shot.pixel(*corner), root, corner)
                 clock.stop()
