@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <time.h>
@@ -67,6 +68,20 @@ std::string temporaryName(const std::string& path) {
                               (static_cast<unsigned long>(getpid()) << 20) ^
                               counter.fetch_add(1) * 2654435761ul;
     return folder + "." + name + "." + std::to_string(mix % 1000000000ul) + ".tmp";
+}
+
+// A file kept elsewhere through a symbolic link is replaced where it lies: renaming over the
+// link would cut it, and the file it points to would never be written again.
+std::string linkTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 } // namespace
@@ -158,7 +173,7 @@ std::string TextReader::ReadLine() {
     }
 }
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+FileReplacement::FileReplacement(const std::string& path) : path_(linkTarget(path)) {
     FileSystem& fs = CurrentFileSystem();
     // Opening the old file for writing asks the system itself whether it may be changed,
     // which also covers ACLs, immutable files and read-only mounts.

@@ -67,7 +67,8 @@ private:
 // a temporary file in the same folder is written, flushed and renamed over the old file,
 // which keeps its permission bits. An unwritable old file fails with "File access denied"
 // and is left alone; where the folder refuses a temporary file but the old file is
-// writable, the old file is rewritten in place. Without Commit nothing is replaced.
+// writable, the old file is rewritten in place. A symbolic link keeps pointing at the new
+// content. Without Commit nothing is replaced.
 class FileReplacement {
 public:
     // Raises EInOutError when neither a temporary file nor the file itself can be written.

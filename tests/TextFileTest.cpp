@@ -111,6 +111,20 @@ TEST(FileReplacement, CreatesReplacesAndKeepsPermissionBits) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
 }
 
+TEST(FileReplacement, LinkedFileIsReplacedWhereItLies) {
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.Path() + "kept").c_str(), 0755), 0);
+    folder.Write("kept/clock.ini", "old");
+    const std::string link = folder.Path() + "clock.ini";
+    ASSERT_EQ(symlink("kept/clock.ini", link.c_str()), 0);
+    replace(link, "new");
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file of its own";
+    EXPECT_EQ(folder.Read("kept/clock.ini"), "new");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"clock.ini", "kept"}));
+}
+
 TEST(FileReplacement, WithoutCommitLeavesTheOldFile) {
     TempFolder folder;
     folder.Write("clock.ini", "old");
