@@ -540,6 +540,11 @@ ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source) {
 std::string DesktopEntryExec(const std::string& path) {
     if (path.empty())
         failSetData();
+    // A desktop entry is UTF-8 text: desktops skip one that is not, so the program would
+    // silently never start.
+    const QByteArray bytes(path.data(), qsizetype(path.size()));
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        failSetData();
     // The argument quoted by the Exec rules first, then the key file's escaping of "\".
     std::string argument = "\"";
     for (const char c : path) {

@@ -136,7 +136,7 @@ using ExecutablePathSource = std::function<std::string()>;
 ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source);
 
 // The Exec value of a desktop entry that starts exactly that file, quoted and escaped. Raises
-// for a path that cannot be written there (empty, or holding a control character).
+// for a path that cannot be written there (empty, not UTF-8, or holding a control character).
 std::string DesktopEntryExec(const std::string& path);
 // The autostart entry's full path: $XDG_CONFIG_HOME/autostart/Velmora.desktop, by default
 // under ~/.config.

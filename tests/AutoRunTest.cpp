@@ -196,7 +196,8 @@ TEST_F(AutoRunTest, PathsThatCannotBeQuotedFailAndLeaveTheEntryAlone) {
     for (const std::string& path :
          {std::string("/home/user/new\nline/velmora"), std::string("/home/user/tab\tbed/velmora"),
           std::string("/home/user/escape\x1b/velmora"), std::string("/home/user/del\x7f/velmora"),
-          std::string()}) {
+          // Entries are UTF-8 text; desktops skip one that is not.
+          std::string("/home/user/\xd7\xe0\xf1\xfb/velmora"), std::string()}) {
         executable = path;
         errors.Texts.clear();
         pressOn();
