@@ -409,6 +409,11 @@ void TForm2::SpeedButton2Click() {
 
 void TForm2::SpeedButton3Click() {
     SetTrackBarPosition(225);
+    // After an opening that failed, the slider may already stand at 225 while the clock has
+    // another size, and the check box may be ticked over a hidden second hand; the defaults
+    // hold all the same.
+    if (Form1->VpClock1->Width() != 225 || Form1->VpClock1->Height() != 225)
+        TrackBar1Change();
     ColorBox1->SetSelected(clBlack);
     ColorBox2->SetSelected(clBlack);
     ColorBox3->SetSelected(clRed);
@@ -417,6 +422,7 @@ void TForm2::SpeedButton3Click() {
     options.SetMinuteHandColor(clBlack);
     options.SetSecondHandColor(clRed);
     SetChecked(CheckBox1, true);
+    options.SetShowSecondHand(true);
     SaveSettings();
     LoadSettings();
 }

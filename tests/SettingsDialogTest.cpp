@@ -314,6 +314,29 @@ TEST_F(SettingsDialogTest, DefaultsResetSizeAndHandsOnlyAndAreWrittenAtOnce) {
     EXPECT_TRUE(errors.Texts.empty());
 }
 
+TEST_F(SettingsDialogTest, DefaultsHoldAfterAFailedOpeningLeftTheControlsAtThem) {
+    Ini ini;
+    ini.size = 300;
+    ini.showSeconds = "0";
+    ini.skin = "Removed.bmp";
+    start(ini);
+    leaveSliderAt(225);
+    opening();
+    ASSERT_EQ(errors.Texts.back(), "Unknown picture file extension (.)");
+    ASSERT_EQ(form2->TrackBar1->value(), 225);
+    ASSERT_TRUE(form2->CheckBox1->isChecked());
+    errors.Texts.clear();
+
+    form2->SpeedButton3->click();
+    EXPECT_EQ(clock().Width(), 225);
+    EXPECT_EQ(clock().Height(), 225);
+    EXPECT_TRUE(hands().ShowSecondHand());
+    Ini defaults = ini;
+    defaults.size = 225;
+    defaults.showSeconds = "-1";
+    EXPECT_EQ(settingsFile(), defaults.Text());
+}
+
 TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
     Ini ini;
     ini.size = 300;
