@@ -53,16 +53,20 @@ void SetTickCountSource(std::function<std::int32_t()> source) {
     tickSource() = std::move(source);
 }
 
-void SetNowSource(std::function<TDateTime()> source) { nowSource() = std::move(source); }
+void SetNowSource(std::function<TDateTime()> source) {
+    nowSource() = std::move(source);
+}
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / msPerDay;
 }
 
 TimeParts DecodeTime(TDateTime value) {
-    // nearbyint rounds ties to even under the default rounding mode.
-    const double total = std::nearbyint(value * msPerDay);
-    auto ms = static_cast<std::int64_t>(std::fmod(total, msPerDay));
+    // The product is formed in extended precision, as all of the face's arithmetic is: in
+    // double some values just below a half-millisecond land on it and round across a second.
+    // nearbyintl rounds ties to even under the default rounding mode.
+    const long double total = std::nearbyintl(static_cast<long double>(value) * 86400000.0L);
+    auto ms = static_cast<std::int64_t>(std::fmod(total, 86400000.0L));
     if (ms < 0)
         ms += 86400000;
     TimeParts parts;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <ostream>
 
 namespace cg = clockgeometry;
@@ -282,6 +283,21 @@ TEST(ClockGeometry, SplitTimeTakesTheTimeOfDay) {
     EXPECT_EQ(midnight.Hour, 0);
     EXPECT_EQ(midnight.Minute, 0);
     EXPECT_EQ(midnight.Second, 0);
+
+    // The product lies just below 4999.5 ms: in double it rounds onto the half and then to
+    // the even 5000, which would show the next second; in extended precision it stays below.
+    struct Row {
+        TDateTime Value;
+        int Second;
+        int Millisecond;
+    };
+    const Row rows[] = {{5.7864583333333332e-05, 4, 999}, {45000.000011568285, 0, 999}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << row.Value);
+        const auto split = cg::SplitTime(row.Value);
+        EXPECT_EQ(split.Second, row.Second);
+        EXPECT_EQ(split.Millisecond, row.Millisecond);
+    }
 }
 
 // A hand width from a hand-edited file can be absurd; the outline saturates instead of

@@ -216,6 +216,25 @@ TEST_F(ClockTickTest, AnOffsetChangeShowsAtTheNextTick) {
     EXPECT_EQ(Shown(clock.DisplayTime()), "12:05:30");
 }
 
+// The start shows the local time as it is; the offsets wait for the first tick.
+TEST_F(ClockTickTest, ActivationShowsTheUnshiftedTimeUntilTheFirstTick) {
+    TVpClock clock(nullptr);
+    Record(clock);
+    clock.SetHourOffset(3);
+    clock.SetMinuteOffset(-10);
+    SetLocal(10, 5, 30, 100);
+    clock.SetActive(true);
+    EXPECT_EQ(clock.DisplayTime(), someDay + EncodeTime(10, 5, 30, 100));
+    EXPECT_TRUE(events.empty());
+
+    SetLocal(10, 5, 30, 600);
+    ticks.Advance(500);
+    ASSERT_TRUE(timers.Fire());
+    EXPECT_EQ(clock.DisplayTime(), EncodeTime(12, 55, 30, 600));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"hour 12:55:30", "minute 12:55:30", "second 12:55:30"}));
+}
+
 TEST_F(ClockTickTest, AFailingEventLeavesItsFieldAndTheLaterOnesForTheNextSecond) {
     PaintCountingClock clock(nullptr);
     Record(clock);
