@@ -9,7 +9,7 @@ std::string ExtractDirectory(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string ExecutableDirectory() {
+std::string ExecutablePath() {
     std::string target(256, '\0');
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
@@ -17,11 +17,14 @@ std::string ExecutableDirectory() {
             break;
         if (std::size_t(length) < target.size()) {
             target.resize(std::size_t(length));
-            return ExtractDirectory(target);
+            return target;
         }
         target.resize(target.size() * 2);
     }
     // Without /proc, Qt knows the path from the arguments.
-    return ExtractDirectory(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+std::string ExecutableDirectory() {
+    return ExtractDirectory(ExecutablePath());
 }

@@ -6,5 +6,8 @@
 // Letter case is kept: Linux file systems tell it apart.
 std::string ExtractDirectory(const std::string& path);
 
+// The full path of the running executable, as bytes.
+std::string ExecutablePath();
+
 // The folder of the running executable, ending in "/".
 std::string ExecutableDirectory();

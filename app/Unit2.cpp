@@ -1,10 +1,10 @@
 #include "Unit2.h"
 
-#include "Fonts.h"
-
 #include "CustomControl.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
+#include "FileName.h"
+#include "Fonts.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
@@ -517,17 +517,8 @@ void TForm2::CloseDialog() {
 
 namespace {
 
-std::string readExecutablePath() {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || std::size_t(length) >= path.size())
-        return {};
-    path.resize(std::size_t(length));
-    return path;
-}
-
 ExecutablePathSource& executablePathSource() {
-    static ExecutablePathSource source = readExecutablePath;
+    static ExecutablePathSource source = ExecutablePath;
     return source;
 }
 

@@ -1,9 +1,8 @@
 #include "Unit3.h"
 
-#include "Fonts.h"
-
 #include "Colors.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
