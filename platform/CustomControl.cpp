@@ -131,7 +131,8 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* event) {
 
 void TCustomControl::wheelEvent(QWheelEvent* event) {
     event->accept();
-    const QPoint pos = event->position().toPoint();
+    // The wheel reports where the pointer is on the screen, not on the control.
+    const QPoint pos = event->globalPosition().toPoint();
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
     platform::Guarded([&] {
         MouseWheel(shift, static_cast<std::int16_t>(event->angleDelta().y()), {pos.x(), pos.y()});

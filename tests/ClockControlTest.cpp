@@ -491,7 +491,7 @@ TEST_F(ClockControlTest, TheWheelGoesToTheControlsOwnNotification) {
                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&clock, &wheel);
     EXPECT_TRUE(wheel.isAccepted());
-    EXPECT_EQ(calls, (std::vector<std::string>{std::to_string(ssShift) + " -120 12,34"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{std::to_string(ssShift) + " -120 112,134"}));
 }
 
 } // namespace
