@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <QPaintEngine>
 #include <QPolygon>
 #include <QRegion>
 #include <algorithm>
@@ -329,10 +330,58 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
         sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
     if (external_) {
-        painter().drawImage(qrect(dest), *from, qrect(sourceRect));
+        if (!copyOntoRasterDevice(dest, *from, sourceRect))
+            painter().drawImage(qrect(dest), *from, qrect(sourceRect));
         return;
     }
     blit(dest, *from, sourceRect);
+}
+
+bool TCanvas::copyOntoRasterDevice(const TRect& dest, const QImage& source,
+                                   const TRect& sourceRect) {
+    // Qt converts the picture for the window's backing store in worker threads, which wakes
+    // several threads on every paint of an idle clock. An opaque 32-bit picture already is
+    // the backing store's format, so its rows are copied straight in, within the paint's
+    // clip; anything else is left to the painter.
+    QPaintEngine* engine = external_->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || external_->hasClipping())
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    // Writing into a shared image would detach it and paint a copy nobody shows.
+    if (!target->isDetached())
+        return false;
+    const QImage::Format format = target->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        source.format() != QImage::Format_RGB32 || target->devicePixelRatio() != 1.0 ||
+        dest.Width() != sourceRect.Width() || dest.Height() != sourceRect.Height())
+        return false;
+    const QTransform transform = external_->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()))
+        return false;
+    const int dx = static_cast<int>(transform.dx());
+    const int dy = static_cast<int>(transform.dy());
+    const QRect available = qrect(sourceRect) & source.rect();
+    QRegion area(
+        available.translated(dest.Left - sourceRect.Left + dx, dest.Top - sourceRect.Top + dy));
+    area &= QRect(QPoint(0, 0), target->size());
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        area &= system;
+    for (const QRect& r : area) {
+        const int sx = r.left() - dx - dest.Left + sourceRect.Left;
+        const int sy = r.top() - dy - dest.Top + sourceRect.Top;
+        for (int row = 0; row < r.height(); ++row) {
+            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy + row)) + sx;
+            auto* to = reinterpret_cast<QRgb*>(target->scanLine(r.top() + row)) + r.left();
+            std::copy(from, from + r.width(), to);
+        }
+    }
+    return true;
 }
 
 void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceRect) {

@@ -59,6 +59,7 @@ private:
     void plot(const Surface& s, int x, int y, QRgb rgb) const;
     void line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const;
     void blit(const TRect& dest, const QImage& source, const TRect& sourceRect);
+    bool copyOntoRasterDevice(const TRect& dest, const QImage& source, const TRect& sourceRect);
     QPainter& painter() { return *external_; }
 
     QImage* image_ = nullptr;

@@ -2,7 +2,12 @@
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QWindow>
 #include <QImage>
+#include <QPalette>
+#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -428,6 +433,32 @@ TEST_F(FaceTest, WidgetPaintShowsTheFace) {
     EXPECT_EQ(shown, clock.FaceBuffer().Image());
     EXPECT_EQ(shown.pixel(0, 0) | 0xFF000000u, key);
     EXPECT_EQ(shown.pixel(112, 112) | 0xFF000000u, rgb(clRed));
+}
+
+// A clock placed inside a shown window paints into the window's surface at its own place.
+TEST(WindowPaintTest, TheFaceLandsAtTheClocksPlaceInTheWindow) {
+    QWidget window;
+    window.resize(130, 120);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto* clock = new TVpClock(&window);
+    clock->SetBounds(7, 5, 100, 90);
+    clock->SetColor(clFuchsia);
+    SetCoordinateSkin(clock->AnalogOptions().ClockFace(), 50, 45);
+    clock->UpdateDisplayTime(platform::EncodeTime(10, 25, 42, 0));
+    window.show();
+    for (int i = 0; i < 100 && !window.windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(window.windowHandle()->isExposed());
+    window.repaint();
+    const auto* surface = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    ASSERT_NE(surface, nullptr);
+    const QImage shown = surface->copy(7, 5, 100, 90).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, clock->FaceBuffer().Image());
+    EXPECT_EQ(surface->pixel(3, 3) | 0xFF000000u, 0xFF204060u) << "painted outside the clock";
+    EXPECT_EQ(surface->pixel(110, 100) | 0xFF000000u, 0xFF204060u) << "painted outside the clock";
 }
 
 } // namespace
