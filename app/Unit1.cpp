@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
+#include <cstring>
 
 TForm1* Form1 = nullptr;
 int DragOffsetX = 0;
@@ -237,7 +238,11 @@ void TForm1::UpdateKeyMask(const QImage& frame) {
                 bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
         }
     }
-    if (scratchMask_ == keyMask_)
+    // Compared as bytes: QImage's own comparison of one-bit images goes pixel by pixel. Every
+    // byte, padding included, was written by the fill above, so equal masks compare equal.
+    if (keyMask_.size() == scratchMask_.size() &&
+        std::memcmp(keyMask_.constBits(), scratchMask_.constBits(),
+                    std::size_t(scratchMask_.sizeInBytes())) == 0)
         return;
     std::swap(scratchMask_, keyMask_);
     setMask(QBitmap::fromImage(keyMask_, Qt::MonoOnly));
