@@ -168,7 +168,8 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
     prepare();
 }
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TForm2::TForm2(QWidget* parent, TControlsCreation creation)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(352, 312);
     setFont(platform::DialogFont(11));
@@ -176,7 +177,12 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
     setPalette(face);
     setAutoFillBackground(true);
+    if (creation == TControlsCreation::AtCreation)
+        BuildControls();
+}
 
+void TForm2::BuildControls() {
+    built_ = true;
     GroupBox1 = new QGroupBox(QStringLiteral("Настройки программы"), this);
     GroupBox1->setGeometry(0, 0, 209, 313);
     Label1 = addLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
@@ -272,6 +278,8 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Execute() {
+    if (!built_)
+        BuildControls();
     platform::Guarded([this] { FormShow(); });
     if (!placed_) {
         move(desktopCentre(size()));

@@ -45,7 +45,8 @@ private:
 // or reset the changes through the settings file.
 class TForm2 : public QDialog {
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(QWidget* parent = nullptr,
+                    TControlsCreation creation = TControlsCreation::AtCreation);
     ~TForm2() override;
 
     QGroupBox* GroupBox1 = nullptr;
@@ -113,8 +114,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildControls();
     void CloseDialog();
 
+    bool built_ = false;
     bool dragging_ = false;
     int grabOffsetX_ = 0;
     int grabOffsetY_ = 0;

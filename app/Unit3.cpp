@@ -40,7 +40,7 @@ const char* const description = "Velmora - абсолютно бесполезн
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
+TAboutBox::TAboutBox(QWidget* parent, TControlsCreation creation)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
@@ -52,7 +52,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
     setPalette(face);
     setAutoFillBackground(true);
+    if (creation == TControlsCreation::AtCreation)
+        BuildControls();
+}
 
+void TAboutBox::BuildControls() {
+    built_ = true;
     Image1 = new QLabel(this);
     const QPixmap picture(QStringLiteral(":/velmora/AboutBoxImage1.jpg"));
     Image1->setPixmap(picture);
@@ -116,6 +121,8 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::Execute() {
+    if (!built_)
+        BuildControls();
     if (!placed_) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect desktop = screen ? screen->virtualGeometry() : QRect();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Types.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -9,7 +11,8 @@ class QPushButton;
 // The about box: the product's name, its version and a short description.
 class TAboutBox : public QDialog {
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(QWidget* parent = nullptr,
+                       TControlsCreation creation = TControlsCreation::AtCreation);
     ~TAboutBox() override;
 
     QLabel* Image1 = nullptr;
@@ -30,6 +33,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BuildControls();
+
+    bool built_ = false;
     bool placed_ = false;
 };
 

@@ -19,10 +19,11 @@ int main(int argc, char** argv) {
     platform::Guarded([] { Form1->FormCreate(); });
 
     // Owned by the main window, so they stay above a clock that stays on top; declared after
-    // it, so they go first.
-    auto form2 = std::make_unique<TForm2>(Form1);
+    // it, so they go first. Their controls are built when they first open: a clock that is
+    // only looked at never loads their fonts, pictures and widget code.
+    auto form2 = std::make_unique<TForm2>(Form1, TControlsCreation::AtFirstOpening);
     Form2 = form2.get();
-    auto aboutBox = std::make_unique<TAboutBox>(Form1);
+    auto aboutBox = std::make_unique<TAboutBox>(Form1, TControlsCreation::AtFirstOpening);
     AboutBox = aboutBox.get();
     Form1->ShowSettingsDialog = [] { Form2->Execute(); };
     Form1->ShowAboutBox = [] { AboutBox->Execute(); };

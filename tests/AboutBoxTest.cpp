@@ -12,6 +12,8 @@
 
 namespace {
 
+void KeepsTypedTextAndItsPlace(TControlsCreation creation);
+
 TEST(AboutBoxTest, ShowsTitleAndTheSevenLinesWithTheirTrailingSpaces) {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), "Velmora                                     v1.1");
@@ -42,7 +44,16 @@ TEST(AboutBoxTest, DecorativePicturesAreDecodedFromTheProgramsOwnJpegs) {
 }
 
 TEST(AboutBoxTest, KeepsTypedTextAndItsPlaceBetweenOpenings) {
-    TAboutBox box;
+    for (TControlsCreation creation :
+         {TControlsCreation::AtCreation, TControlsCreation::AtFirstOpening}) {
+        SCOPED_TRACE(creation == TControlsCreation::AtCreation ? "built at once" : "built late");
+        KeepsTypedTextAndItsPlace(creation);
+    }
+}
+
+void KeepsTypedTextAndItsPlace(TControlsCreation creation) {
+    TAboutBox box(nullptr, creation);
+    EXPECT_EQ(box.Memo1 == nullptr, creation == TControlsCreation::AtFirstOpening);
     QPoint shownAt;
     QWidget* focused = nullptr;
     bool stayedOnEscape = false;

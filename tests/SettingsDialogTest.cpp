@@ -337,6 +337,27 @@ TEST_F(SettingsDialogTest, DefaultsHoldAfterAFailedOpeningLeftTheControlsAtThem)
     EXPECT_EQ(settingsFile(), defaults.Text());
 }
 
+TEST_F(SettingsDialogTest, ADialogBuiltAtItsFirstOpeningOpensLikeOneBuiltAtOnce) {
+    Ini ini;
+    ini.size = 300;
+    ini.onTop = "-1";
+    start(ini);
+    TForm2 later(Form1, TControlsCreation::AtFirstOpening);
+    EXPECT_EQ(later.TrackBar1, nullptr) << "built before it was opened";
+    bool wasOpen = false;
+    QTimer::singleShot(0, &later, [&] {
+        wasOpen = later.isVisible();
+        later.SpeedButton2->click();
+    });
+    later.Execute();
+    EXPECT_TRUE(wasOpen);
+    ASSERT_NE(later.TrackBar1, nullptr);
+    EXPECT_EQ(later.TrackBar1->value(), 300);
+    EXPECT_TRUE(later.CheckBox3->isChecked());
+    EXPECT_EQ(later.ListBox1->count(), 3);
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
 TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
     Ini ini;
     ini.size = 300;
