@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Settings.h"
 #include "SettingsFile.h"
+#include "StoredSettingsTarget.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,33 +13,6 @@
 #include <string>
 
 namespace {
-
-// Keeps what a load applies, as the window and the clock would.
-class RecordingTarget final : public SettingsTarget {
-public:
-    int Left() const override { return left; }
-    int Top() const override { return top; }
-    int ClockSize() const override { return size; }
-    TColor HourHandColor() const override { return hour; }
-    TColor MinuteHandColor() const override { return minute; }
-    TColor SecondHandColor() const override { return second; }
-    bool ShowSecondHand() const override { return showSecond; }
-    void SetLeft(int value) override { left = value; }
-    void SetTop(int value) override { top = value; }
-    void SetClockSize(int value) override { size = value; }
-    void SetHourHandColor(TColor value) override { hour = value; }
-    void SetMinuteHandColor(TColor value) override { minute = value; }
-    void SetSecondHandColor(TColor value) override { second = value; }
-    void SetShowSecondHand(bool value) override { showSecond = value; }
-    void SetFormStyle(TFormStyle value) override { style = value; }
-    void LoadClockFace(const std::string&) override {}
-    void FitWindow() override {}
-
-    int left = 0, top = 0, size = 0;
-    TColor hour = 0, minute = 0, second = 0;
-    bool showSecond = false;
-    TFormStyle style = fsNormal;
-};
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(SettingsFilePath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    RecordingTarget first;
+    StoredSettingsTarget first;
     try {
         LoadSettingsInto(first);
     } catch (const Exception&) {
@@ -71,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SaveSettingsFrom(first);
     const std::string saved = fileBytes(SettingsFilePath());
-    RecordingTarget again;
+    StoredSettingsTarget again;
     LoadSettingsInto(again);
     if (again.left != first.left || again.top != first.top || again.size != first.size ||
         again.hour != first.hour || again.minute != first.minute || again.second != first.second ||

@@ -2,7 +2,6 @@
 #include "FileFixtures.h"
 #include "Graphics.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,14 +15,6 @@ QImage sample() {
     for (int i = 0; i < 6; ++i)
         image.setPixel(i % 3, i / 3, colours[i]);
     return image;
-}
-
-std::string encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
 }
 
 // A BMP file header and info header declaring a picture, with a few bytes of pixels.
@@ -71,14 +62,14 @@ protected:
 
 TEST_F(BitmapFileTest, LoadsEveryPixelOfABmp) {
     QImage flipped = sample().mirrored(true, false);
-    folder.Write("Sea.BMP", encoded(flipped, "BMP"));
+    folder.Write("Sea.BMP", EncodedImage(flipped, "BMP"));
     EXPECT_EQ(failureOf(folder.Path() + "Sea.BMP"), "");
     EXPECT_EQ(face.Image(), flipped.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(BitmapFileTest, NameThatIsNotUtf8Loads) {
     const std::string name = "\xe7\xe5\xeb\xe5\xed\xfb\xe9.bmp"; // cp1251 bytes
-    folder.Write(name, encoded(sample().mirrored(), "BMP"));
+    folder.Write(name, EncodedImage(sample().mirrored(), "BMP"));
     EXPECT_EQ(failureOf(folder.Path() + name), "");
     EXPECT_EQ(face.Image(), sample().mirrored().convertToFormat(QImage::Format_RGB32));
 }
@@ -94,12 +85,12 @@ TEST_F(BitmapFileTest, UnopenableFilesNameThePath) {
 }
 
 TEST_F(BitmapFileTest, FilesThatAreNoValidBmpAreRejectedAndChangeNothing) {
-    const std::string bmp = encoded(QImage(64, 64, QImage::Format_RGB32), "BMP");
+    const std::string bmp = EncodedImage(QImage(64, 64, QImage::Format_RGB32), "BMP");
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"png named bmp", encoded(sample(), "PNG")},
+        {"png named bmp", EncodedImage(sample(), "PNG")},
         {"empty", ""},
         {"text", "100\r\n100\r\n"},
         {"header only", bmp.substr(0, 54)},
@@ -122,7 +113,7 @@ TEST_F(BitmapFileTest, FilesThatAreNoValidBmpAreRejectedAndChangeNothing) {
 
 TEST(LoadPictureFromFile, ChoosesByExtension) {
     TempFolder folder;
-    folder.Write("a.Bmp", encoded(sample(), "BMP"));
+    folder.Write("a.Bmp", EncodedImage(sample(), "BMP"));
     TBitmap picture;
     LoadPictureFromFile(picture, folder.Path() + "a.Bmp");
     EXPECT_EQ(picture.Width(), 3);

@@ -1,5 +1,6 @@
 // The clock control's life cycle: defaults, setters, loading, activation, modes and bounds.
 #include "FakeWindowTimer.h"
+#include "PaintCountingClock.h"
 #include "VpClock.h"
 
 #include <QApplication>
@@ -11,30 +12,9 @@
 
 namespace {
 
-// Counts the paints the window system delivers, which is how a repaint request shows.
-class PaintCountingClock : public TVpClock {
-public:
-    using TVpClock::TVpClock;
-    int paints = 0;
-
-protected:
-    void Paint() override { ++paints; }
-};
-
-void FlushEvents() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 // The number of paints that follow the action, once the clock is on the screen.
 int PaintsAfter(PaintCountingClock& clock, const std::function<void()>& action) {
-    if (!clock.isVisible()) {
-        clock.show();
-        for (int i = 0; i < 50 && clock.paints == 0; ++i)
-            QApplication::processEvents();
-    }
-    FlushEvents();
-    clock.paints = 0;
+    ShowAndSettle(clock);
     action();
     FlushEvents();
     return clock.paints;

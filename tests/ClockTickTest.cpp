@@ -1,9 +1,9 @@
 // The clock's time keeping: the tick's offset arithmetic, the change test and its events.
 #include "ErrorBox.h"
 #include "FakeWindowTimer.h"
+#include "PaintCountingClock.h"
 #include "VpClock.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -13,16 +13,6 @@
 namespace {
 
 using platform::EncodeTime;
-
-// Counts the paints the window system delivers, which is how a repaint request shows.
-class PaintCountingClock : public TVpClock {
-public:
-    using TVpClock::TVpClock;
-    int paints = 0;
-
-protected:
-    void Paint() override { ++paints; }
-};
 
 // A day far from the epoch, so that a tick that kept the date would show.
 constexpr TDateTime someDay = 45000;
@@ -60,18 +50,6 @@ protected:
     }
     void Note(const char* event, TVpCustomClock* clock) {
         events.push_back(std::string(event) + " " + Shown(clock->DisplayTime()));
-    }
-
-    static void Flush() {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static void ShowAndSettle(PaintCountingClock& clock) {
-        clock.show();
-        for (int i = 0; i < 50 && clock.paints == 0; ++i)
-            QApplication::processEvents();
-        Flush();
-        clock.paints = 0;
     }
 
     fakes::FakeWindowTimers timers;
@@ -179,14 +157,14 @@ TEST_F(ClockTickTest, OnlyTheFirstTickOfEachShownSecondChangesAnything) {
     // Activation shows the local second already, so its ticks find nothing new in it.
     SetLocal(10, 5, 30, 100);
     clock.SetActive(true);
-    Flush();
+    FlushEvents();
     clock.paints = 0;
 
     const auto fire = [&](int hour, int minute, int second, int ms) {
         SetLocal(hour, minute, second, ms);
         ticks.Advance(500);
         ASSERT_TRUE(timers.Fire());
-        Flush();
+        FlushEvents();
     };
     fire(10, 5, 30, 600);
     EXPECT_TRUE(events.empty());
@@ -246,7 +224,7 @@ TEST_F(ClockTickTest, AFailingEventLeavesItsFieldAndTheLaterOnesForTheNextSecond
     failMinute = true;
     SetLocal(10, 5, 0);
     EXPECT_THROW(Tick(clock), std::runtime_error);
-    Flush();
+    FlushEvents();
     EXPECT_EQ(events, (std::vector<std::string>{"minute 10:05:00"}));
     EXPECT_EQ(Shown(clock.DisplayTime()), "10:05:00");
     EXPECT_EQ(clock.LastHour(), 10);

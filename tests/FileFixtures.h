@@ -2,6 +2,8 @@
 
 #include "TextFile.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -11,6 +13,31 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
+
+// The lines as the program writes a text file: each one ends in CR LF, the last one too.
+inline std::string CrlfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// The bytes of a file holding the picture in that format.
+inline std::string EncodedImage(const QImage& image, const char* format = "BMP") {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// A BMP file of one colour.
+inline std::string SolidBmp(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return EncodedImage(image);
+}
 
 // A fresh folder for one test, removed afterwards; Path() ends in "/".
 class TempFolder {

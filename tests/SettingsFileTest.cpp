@@ -4,27 +4,18 @@
 #include "Graphics.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
+#include "StoredSettingsTarget.h"
 #include "TextForms.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-// Keeps what a load applies and logs every call, loading the face for real.
-class RecordingTarget final : public SettingsTarget {
+// Logs every call of a load, loading the face for real.
+class RecordingTarget final : public StoredSettingsTarget {
 public:
-    int Left() const override { return left; }
-    int Top() const override { return top; }
-    int ClockSize() const override { return size; }
-    TColor HourHandColor() const override { return hour; }
-    TColor MinuteHandColor() const override { return minute; }
-    TColor SecondHandColor() const override { return second; }
-    bool ShowSecondHand() const override { return showSecond; }
-
     void SetLeft(int value) override { log("Left", left = value); }
     void SetTop(int value) override { log("Top", top = value); }
     void SetClockSize(int value) override { log("Size", size = value); }
@@ -42,10 +33,6 @@ public:
     }
     void FitWindow() override { calls.push_back("Fit"); }
 
-    int left = 504, top = 99, size = 225;
-    TColor hour = clBlack, minute = clBlack, second = clRed;
-    bool showSecond = true;
-    TFormStyle style = fsNormal;
     TBitmap face;
     std::vector<std::string> calls;
 
@@ -55,25 +42,8 @@ private:
     }
 };
 
-std::string tinyBmp() {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(0xFF336699);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-const std::string defaultFile =
-    crlf({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1", "-1", "0", DefaultSkinName});
+const std::string defaultFile = CrlfLines(
+    {"100", "100", "225", "clBlack", "clBlack", "clRed", "-1", "-1", "0", DefaultSkinName});
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -86,7 +56,9 @@ protected:
         addSkin(DefaultSkinName);
         addSkin("Sea.BMP");
     }
-    void addSkin(const std::string& name) { folder.Write("Skins/" + name, tinyBmp()); }
+    void addSkin(const std::string& name) {
+        folder.Write("Skins/" + name, SolidBmp(2, 2, 0xFF336699));
+    }
     std::string skinPath(const std::string& name) { return folder.Path() + "Skins/" + name; }
     std::string file() { return folder.Read("clock.ini"); }
 
@@ -135,8 +107,8 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTripToTheSameBytes) {
     CurrentSkin = name;
     SaveSettingsFrom(source);
     const std::string saved = file();
-    EXPECT_EQ(saved, crlf({"-40", "2000", "50", "$00336699", "clBtnFace", "$FFFFFFFF", "0", "0",
-                           "-1", name}));
+    EXPECT_EQ(saved, CrlfLines({"-40", "2000", "50", "$00336699", "clBtnFace", "$FFFFFFFF", "0",
+                                "0", "-1", name}));
 
     ClockLocked = true;
     StayOnTop = false;
@@ -166,13 +138,13 @@ TEST_F(SettingsFileTest, OtherTextFormsAreSavedInTheWrittenForm) {
     } cases[] = {
         {{" 150", "$FFFFFFFF", "0x12C", "$00336699", "0x336699", "3368601", "True", "1", "2",
           "Sea.BMP"},
-         crlf({"150", "-1", "300", "$00336699", "$00336699", "$00336699", "-1", "-1", "-1",
-               "Sea.BMP"})},
+         CrlfLines({"150", "-1", "300", "$00336699", "$00336699", "$00336699", "-1", "-1", "-1",
+                    "Sea.BMP"})},
         {{"+7", "-0", "x10", "cLrEd", "CLBLACK", "clfuchsia", "FALSE", "0", "false", "Sea.BMP"},
-         crlf({"7", "0", "16", "clRed", "clBlack", "clFuchsia", "0", "0", "0", "Sea.BMP"})},
+         CrlfLines({"7", "0", "16", "clRed", "clBlack", "clFuchsia", "0", "0", "0", "Sea.BMP"})},
     };
     for (const auto& c : cases) {
-        folder.Write("clock.ini", crlf(c.lines));
+        folder.Write("clock.ini", CrlfLines(c.lines));
         RecordingTarget target;
         ASSERT_EQ(load(target), "");
         SaveSettingsFrom(target);
@@ -199,8 +171,8 @@ TEST_F(SettingsFileTest, SecondHandFlagForms) {
     } cases[] = {{"True", true}, {"true", true},   {"1", true},      {"-1", true},
                  {"2", true},    {"False", false}, {"FALSE", false}, {"0", false}};
     for (const auto& c : cases) {
-        folder.Write("clock.ini", crlf({"1", "2", "225", "clBlack", "clBlack", "clRed", c.text, "0",
-                                        "0", "Sea.BMP"}));
+        folder.Write("clock.ini", CrlfLines({"1", "2", "225", "clBlack", "clBlack", "clRed", c.text,
+                                             "0", "0", "Sea.BMP"}));
         RecordingTarget target;
         target.showSecond = !c.shown;
         EXPECT_EQ(load(target), "") << c.text;
@@ -233,7 +205,7 @@ TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
     for (const auto& c : cases) {
         std::vector<std::string> lines = good;
         lines[std::size_t(c.line - 1)] = c.text;
-        folder.Write("clock.ini", crlf(lines));
+        folder.Write("clock.ini", CrlfLines(lines));
         ClockLocked = false;
         StayOnTop = false;
         CurrentSkin = "before";
@@ -252,7 +224,7 @@ TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
 TEST_F(SettingsFileTest, NineLineFileFailsOnTheMissingSkinAfterSizingTheClock) {
     std::vector<std::string> lines = {"150",    "160", "300", "clRed", "clLime",
                                       "clBlue", "0",   "-1",  "0"};
-    folder.Write("clock.ini", crlf(lines));
+    folder.Write("clock.ini", CrlfLines(lines));
     RecordingTarget target;
     EXPECT_EQ(load(target), "Cannot open file ");
     EXPECT_EQ(CurrentSkin, "");
@@ -297,9 +269,9 @@ public:
 
 TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
     const std::vector<std::string> files = {
-        defaultFile, crlf({"150 "}), crlf({"1", "2", "3", "x"}),
-        crlf({"1", "2", "3", "0", "0", "0", "yes"}),
-        crlf({"1", "2", "3", "0", "0", "0", "0", "0", "0", "none.bmp"})};
+        defaultFile, CrlfLines({"150 "}), CrlfLines({"1", "2", "3", "x"}),
+        CrlfLines({"1", "2", "3", "0", "0", "0", "yes"}),
+        CrlfLines({"1", "2", "3", "0", "0", "0", "0", "0", "0", "none.bmp"})};
     for (const std::string& text : files) {
         folder.Write("clock.ini", text);
         CountingFileSystem fs;
@@ -312,7 +284,7 @@ TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
 }
 
 TEST_F(SettingsFileTest, FileThatExistsButCannotBeOpenedIsKept) {
-    const std::string text = crlf({"1", "2", "3"});
+    const std::string text = CrlfLines({"1", "2", "3"});
     struct Case {
         int error;
         const char* message;

@@ -5,30 +5,11 @@
 #include "SkinCatalogue.h"
 #include "Unit1.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-std::string bmp(int side) {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(0xFF204060);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
-}
 
 // A fresh main window, as the program creates it, over a folder of its own.
 class SettingsWindowTest : public ::testing::Test {
@@ -39,7 +20,7 @@ protected:
         StayOnTop = false;
         CurrentSkin.clear();
         mkdir((folder.Path() + "Skins").c_str(), 0755);
-        folder.Write("Skins/" + std::string(DefaultSkinName), bmp(600));
+        folder.Write("Skins/" + std::string(DefaultSkinName), SolidBmp(600, 600, 0xFF204060));
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         previousHandler = platform::SetErrorHandler(
@@ -67,8 +48,8 @@ protected:
 
 TEST_F(SettingsWindowTest, FirstStartShowsTheDefaultClock) {
     EXPECT_EQ(loadError(), "");
-    EXPECT_EQ(folder.Read("clock.ini"), crlf({"100", "100", "225", "clBlack", "clBlack", "clRed",
-                                              "-1", "-1", "0", DefaultSkinName}));
+    EXPECT_EQ(folder.Read("clock.ini"), CrlfLines({"100", "100", "225", "clBlack", "clBlack",
+                                                   "clRed", "-1", "-1", "0", DefaultSkinName}));
     EXPECT_EQ(form->Left(), 100);
     EXPECT_EQ(form->Top(), 100);
     EXPECT_EQ(form->VpClock1->Width(), 225);
@@ -86,8 +67,8 @@ TEST_F(SettingsWindowTest, FirstStartShowsTheDefaultClock) {
 }
 
 TEST_F(SettingsWindowTest, BadFirstLineLeavesTheWindowAsItWas) {
-    folder.Write("clock.ini", crlf({"150 ", "10", "300", "clRed", "clRed", "clRed", "0", "0", "-1",
-                                    DefaultSkinName}));
+    folder.Write("clock.ini", CrlfLines({"150 ", "10", "300", "clRed", "clRed", "clRed", "0", "0",
+                                         "-1", DefaultSkinName}));
     const QPoint before = form->pos();
     EXPECT_EQ(loadError(), "'150 ' is not a valid integer value");
     EXPECT_EQ(form->pos(), before);
@@ -99,8 +80,8 @@ TEST_F(SettingsWindowTest, BadFirstLineLeavesTheWindowAsItWas) {
 }
 
 TEST_F(SettingsWindowTest, FailingSkinSizesTheClockButNotTheWindow) {
-    folder.Write("clock.ini", crlf({" 150", "160", "300", "clBlack", "clBlack", "clRed", "-1", "-1",
-                                    "0", "missing.bmp"}));
+    folder.Write("clock.ini", CrlfLines({" 150", "160", "300", "clBlack", "clBlack", "clRed", "-1",
+                                         "-1", "0", "missing.bmp"}));
     EXPECT_EQ(loadError(), "Cannot open file ");
     EXPECT_EQ(form->Left(), 150);
     EXPECT_EQ(form->Top(), 160);
@@ -122,8 +103,8 @@ TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
         {"2147483647", "Out of system resources"},
     };
     for (const auto& c : cases) {
-        folder.Write("clock.ini", crlf({"100", "100", c.size, "clBlack", "clBlack", "clRed", "-1",
-                                        "-1", "0", DefaultSkinName}));
+        folder.Write("clock.ini", CrlfLines({"100", "100", c.size, "clBlack", "clBlack", "clRed",
+                                             "-1", "-1", "0", DefaultSkinName}));
         EXPECT_EQ(loadError(), c.error) << c.size;
         if (*c.error) {
             // Refused before anything changed: neither the clock nor a window fitted to it grows.
@@ -131,8 +112,8 @@ TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
             EXPECT_EQ(form->size(), QSize(225, 225)) << c.size;
         }
         // The clock goes on: a sensible size afterwards works.
-        folder.Write("clock.ini", crlf({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1",
-                                        "-1", "0", DefaultSkinName}));
+        folder.Write("clock.ini", CrlfLines({"100", "100", "225", "clBlack", "clBlack", "clRed",
+                                             "-1", "-1", "0", DefaultSkinName}));
         EXPECT_EQ(loadError(), "") << "after " << c.size;
         EXPECT_EQ(form->size(), QSize(225, 225)) << "after " << c.size;
         EXPECT_EQ(form->VpClock1->FaceBuffer().Width(), 225) << "after " << c.size;
@@ -146,8 +127,8 @@ TEST_F(SettingsWindowTest, SaveWritesTheWindowAndClock) {
     options().SetSecondHandColor(0x336699);
     options().SetShowSecondHand(false);
     SaveSettings();
-    EXPECT_EQ(folder.Read("clock.ini"), crlf({"-30", "40", "225", "clBlack", "clBlack", "$00336699",
-                                              "0", "-1", "0", DefaultSkinName}));
+    EXPECT_EQ(folder.Read("clock.ini"), CrlfLines({"-30", "40", "225", "clBlack", "clBlack",
+                                                   "$00336699", "0", "-1", "0", DefaultSkinName}));
 }
 
 TEST_F(SettingsWindowTest, ReadOnlyFileKeepsTheWindowOpenOnClose) {
