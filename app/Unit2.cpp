@@ -172,11 +172,7 @@ TForm2::TForm2(QWidget* parent, TControlsCreation creation)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(352, 312);
-    setFont(platform::DialogFont(11));
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
-    setPalette(face);
-    setAutoFillBackground(true);
+    platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
         BuildControls();
 }

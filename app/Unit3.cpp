@@ -47,11 +47,7 @@ TAboutBox::TAboutBox(QWidget* parent, TControlsCreation creation)
     setWindowTitle(QStringLiteral("Velmora") + QString(37, QLatin1Char(' ')) +
                    QStringLiteral("v1.1"));
     setFixedSize(404, 208);
-    setFont(platform::DialogFont(11));
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
-    setPalette(face);
-    setAutoFillBackground(true);
+    platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
         BuildControls();
 }

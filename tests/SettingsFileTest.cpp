@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 #include "Exceptions.h"
 #include "FileFixtures.h"
+#include "FreshSettings.h"
 #include "Graphics.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
@@ -48,11 +49,7 @@ const std::string defaultFile = CrlfLines(
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallDir = folder.Path();
-        ClockLocked = false;
-        StayOnTop = false;
-        CurrentSkin.clear();
-        mkdir((folder.Path() + "Skins").c_str(), 0755);
+        StartFreshSettings(folder);
         addSkin(DefaultSkinName);
         addSkin("Sea.BMP");
     }

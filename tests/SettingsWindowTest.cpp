@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FileFixtures.h"
+#include "FreshSettings.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
@@ -15,11 +16,7 @@ namespace {
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallDir = folder.Path();
-        ClockLocked = false;
-        StayOnTop = false;
-        CurrentSkin.clear();
-        mkdir((folder.Path() + "Skins").c_str(), 0755);
+        StartFreshSettings(folder);
         folder.Write("Skins/" + std::string(DefaultSkinName), SolidBmp(600, 600, 0xFF204060));
         form = std::make_unique<TForm1>();
         Form1 = form.get();
