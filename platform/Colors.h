@@ -68,8 +68,3 @@ QRgb ColorToRGB(TColor color);
 constexpr QRgb PlainColorToRgb(TColor color) {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
-
-// The plain colour value of an RGB; alpha is dropped.
-constexpr TColor RgbToColor(QRgb rgb) {
-    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
-}

@@ -108,8 +108,7 @@ StateWatcher* watcher() {
     return instance;
 }
 
-void sendStateMessage(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1,
-                      xcb_atom_t a2) {
+void sendStateMessage(xcb_connection_t* c, xcb_window_t w, bool add, xcb_atom_t a1, xcb_atom_t a2) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     xcb_client_message_event_t message{};
@@ -152,14 +151,6 @@ void EnsureSkipTaskbar(QWidget* window) {
         sendStateMessage(c, w, true, skipTaskbar, skipPager);
     }
     xcb_flush(c);
-}
-
-bool HasNetWmState(QWidget* window, const char* atomName) {
-    xcb_connection_t* c = connection();
-    const xcb_window_t w = nativeWindow(window);
-    if (!c || w == XCB_WINDOW_NONE)
-        return false;
-    return contains(netWmState(c, w, atom(c, "_NET_WM_STATE")), atom(c, atomName));
 }
 
 void SetStaysOnTop(QWidget* window, bool onTop) {

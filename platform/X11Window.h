@@ -11,9 +11,6 @@ namespace platform {
 // nothing when the state already holds them or off X11.
 void EnsureSkipTaskbar(QWidget* window);
 
-// Whether the window's _NET_WM_STATE holds the atom of that name (false off X11).
-bool HasNetWmState(QWidget* window, const char* atomName);
-
 // Turns the stay-on-top hint of a top-level window on or off; on a shown window the change
 // goes through the window manager without unmapping the window.
 void SetStaysOnTop(QWidget* window, bool onTop);
