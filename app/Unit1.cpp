@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "FileName.h"
+#include "ScreenPlacement.h"
 #include "Settings.h"
 #include "X11Window.h"
 
@@ -106,6 +107,12 @@ int TForm1::Left() const { return x(); }
 int TForm1::Top() const { return y(); }
 void TForm1::SetLeft(int value) { move(value, y()); }
 void TForm1::SetTop(int value) { move(x(), value); }
+
+void TForm1::PlaceOnScreen() {
+    const QPoint place = platform::PlaceOnNearestScreen(geometry(), platform::ScreenGeometries());
+    if (place != pos())
+        move(place);
+}
 
 void TForm1::SetAutoSize(bool value) {
     autoSize_ = value;

@@ -27,6 +27,8 @@ public:
     int Top() const;
     void SetLeft(int value);
     void SetTop(int value);
+    // At start-up: a window that lies wholly outside every screen moves onto the nearest one.
+    void PlaceOnScreen();
 
     // While on, the window takes the clock's size, at once and after every change of it.
     bool AutoSize() const { return autoSize_; }

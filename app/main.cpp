@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     auto form1 = std::make_unique<TForm1>();
     Form1 = form1.get();
     platform::Guarded([] { Form1->FormCreate(); });
+    Form1->PlaceOnScreen();
 
     // Owned by the main window, so they stay above a clock that stays on top; declared after
     // it, so they go first. Their controls are built when they first open: a clock that is

@@ -6,6 +6,8 @@
 #include "SkinCatalogue.h"
 #include "Unit1.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -126,6 +128,35 @@ TEST_F(SettingsWindowTest, SaveWritesTheWindowAndClock) {
     SaveSettings();
     EXPECT_EQ(folder.Read("clock.ini"), CrlfLines({"-30", "40", "225", "clBlack", "clBlack",
                                                    "$00336699", "0", "-1", "0", DefaultSkinName}));
+}
+
+TEST_F(SettingsWindowTest, StartOffEveryScreenComesUpOnTheNearestAndIsSavedThere) {
+    // The offscreen platform's one screen; the stored place lies far right of it and below.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const std::string left = std::to_string(screen.right() + 4000);
+    const std::string top = std::to_string(screen.bottom() + 10);
+    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1",
+                                         "0", "0", DefaultSkinName}));
+    ASSERT_EQ(loadError(), "");
+    form->PlaceOnScreen();
+    const QPoint moved(screen.right() + 1 - 200, screen.bottom() + 1 - 200);
+    EXPECT_EQ(QPoint(form->Left(), form->Top()), moved);
+    SaveSettings();
+    EXPECT_EQ(folder.Read("clock.ini"),
+              CrlfLines({std::to_string(moved.x()), std::to_string(moved.y()), "200", "clBlack",
+                         "clBlack", "clRed", "-1", "0", "0", DefaultSkinName}));
+
+    // Only the start moves it: a later reading (the dialog's Cancel) leaves the stored place.
+    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1",
+                                         "0", "0", DefaultSkinName}));
+    ASSERT_EQ(loadError(), "");
+    EXPECT_EQ(form->Left(), screen.right() + 4000);
+
+    // A window partly on the screen stays where it was stored.
+    form->SetLeft(screen.left() - 150);
+    form->SetTop(screen.top() - 150);
+    form->PlaceOnScreen();
+    EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(screen.left() - 150, screen.top() - 150));
 }
 
 TEST_F(SettingsWindowTest, ReadOnlyFileKeepsTheWindowOpenOnClose) {
