@@ -84,7 +84,7 @@ void BM_FullPaint(benchmark::State& state) {
     TVpClock clock(nullptr);
     ConfigureApplicationClock(clock, size);
     QImage screen(size, size, QImage::Format_RGB32);
-    TCanvas target(&screen);
+    QPainter target(&screen);
     clock.RenderAnalogTo(target);
     const long long before = allocationCount.load();
     for (auto _ : state) {

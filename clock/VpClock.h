@@ -4,6 +4,7 @@
 #include "SystemClock.h"
 #include "VpBase.h"
 #include "VpClockGeometry.h"
+#include "VpLEDClockDisplay.h"
 #include "VpTimerPool.h"
 
 #include <cstdint>
@@ -119,29 +120,6 @@ private:
     bool militaryTime_ = true;
 };
 
-// The digital display: the shown time as seven-segment digits on a plain panel.
-class TVpLEDClockDisplay : public QWidget {
-public:
-    explicit TVpLEDClockDisplay(QWidget* parent);
-
-    // Takes the colours and the segment size; the display then fits its text.
-    void SetOptions(const TVpDigitalOptions& options);
-    const QString& Text() const { return text_; }
-    void SetText(const QString& text);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void fitToText();
-
-    QString text_;
-    TColor onColor_ = clLime;
-    TColor offColor_ = 0x0E3432;
-    TColor bgColor_ = clBlack;
-    int segment_ = 2;
-};
-
 // The state and behaviour of the clock control.
 class TVpCustomClock : public TVpCustomControl {
 public:
@@ -188,20 +166,22 @@ public:
     void ClockTick(TVpTimerPool* sender, std::int32_t handle, std::uint32_t interval,
                    std::int32_t elapsedTime);
 
-    // Composes the analog picture in FaceBuffer and copies it onto the control's canvas.
+    // Composes the analog picture in FaceBuffer and copies it onto the control's surface.
     void RenderAnalog();
-
-    // ---- Analog face rendering (VpClockRender.cpp) ----
-    // RenderAnalog onto any canvas: the paint passes the control's own.
-    void RenderAnalogTo(TCanvas& target);
+    // RenderAnalog onto any painter: the paint passes the control's own.
+    void RenderAnalogTo(QPainter& target);
 
 protected:
+    void Loaded() override;
+    void Paint() override;
+
+    void AnalogOptionsChanged(TVpHandOptions* sender);
+    void DigitalOptionsChanged(TVpDigitalOptions* sender);
+
     // The hour, minute and second hands and the cap.
     void DrawHands(TCanvas& canvas);
     // One hand at the turn that DrawHands set just before.
     void DrawHand(TColor color, clockgeometry::THandKind kind, int length, int width);
-    // Turns an outline point by the current hand's turn.
-    TPoint RotateHandPoint(TPoint point) const;
     // Whitens two of an outlined hand's four triangles.
     void HighlightHand(clockgeometry::THandKind kind);
     // One mark's 3 x 3 pattern, written straight into FaceBuffer.
@@ -217,19 +197,7 @@ private:
         TCanvas* Canvas = nullptr;
         clockgeometry::THandOutline Outline{};
     };
-    THandPaint handPaint_;
 
-public:
-    // ---- End of analog face rendering ----
-
-protected:
-    void Loaded() override;
-    void Paint() override;
-
-    void AnalogOptionsChanged(TVpHandOptions* sender);
-    void DigitalOptionsChanged(TVpDigitalOptions* sender);
-
-private:
     void ShowDigitalTime();
     void FitToLedDisplay();
     TDateTime CountdownStart() const;
@@ -255,6 +223,7 @@ private:
     int lastHour_ = 0;
     int lastMinute_ = 0;
     int lastSecond_ = 0;
+    THandPaint handPaint_;
 };
 
 // The clock control the application places on its window.

@@ -79,20 +79,10 @@ double AngleRadians(int degrees) {
     return static_cast<double>(static_cast<long double>(degrees) * piOver180);
 }
 
-long double HandTurn(double alpha) {
-    return static_cast<long double>(alpha) - piOver2;
-}
-
-long double HandTurnOf(THandKind kind, const platform::TimeParts& time) {
-    return HandTurn(AngleRadians(HandDegrees(HandPosition(kind, time))));
-}
-
-THandTurn TurnOf(long double theta) {
+THandTurn HandTurnOf(THandKind kind, const platform::TimeParts& time) {
+    const double alpha = AngleRadians(HandDegrees(HandPosition(kind, time)));
+    const long double theta = static_cast<long double>(alpha) - piOver2;
     return {::cosl(theta), ::sinl(theta)};
-}
-
-TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point) {
-    return RotateHandPoint(frame, TurnOf(theta), point);
 }
 
 TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint point) {
@@ -133,9 +123,8 @@ THandOutline HandLayout(const TFaceFrame& frame, int length, int width) {
              {cx, tipY}}};
 }
 
-THandOutline HandOutline(const TFaceFrame& frame, long double theta, int length, int width) {
+THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width) {
     THandOutline outline = HandLayout(frame, length, width);
-    const THandTurn turn = TurnOf(theta);
     for (TPoint& point : outline)
         point = RotateHandPoint(frame, turn, point);
     return outline;
@@ -177,7 +166,7 @@ std::array<TPoint, 3> TrianglePoints(const THandOutline& q, THandTriangle triang
 
 TPoint MarkCentre(const TFaceFrame& frame, int index) {
     // The marks take cos and sin of the double alpha itself, not of theta.
-    const long double alpha = AngleRadians((6 * index + 90) % 360);
+    const long double alpha = AngleRadians(HandDegrees(index));
     const long double x = (1.0L - markRadius * ::cosl(alpha)) * frame.Cx;
     const long double y = (1.0L - markRadius * ::sinl(alpha)) * frame.Cy;
     return {roundToInt(x), roundToInt(y)};

@@ -45,29 +45,26 @@ int HandPosition(THandKind kind, const platform::TimeParts& time);
 int HandDegrees(int position);
 // alpha: A times pi/180 in extended precision, then rounded to double.
 double AngleRadians(int degrees);
-// theta = alpha - pi/2, formed in extended precision from the double alpha.
-long double HandTurn(double alpha);
-// The turn of a hand as the painting uses it: HandTurn(AngleRadians(HandDegrees(P))).
-long double HandTurnOf(THandKind kind, const platform::TimeParts& time);
 
 // cos and sin of a hand's turn, evaluated once for all the points of the hand.
 struct THandTurn {
     long double Cos = 1;
     long double Sin = 0;
 };
-THandTurn TurnOf(long double theta);
+// The turn of a hand: theta = alpha - pi/2, formed in extended precision from the double alpha
+// of HandDegrees(HandPosition(kind, time)).
+THandTurn HandTurnOf(THandKind kind, const platform::TimeParts& time);
 
-// Turns a point about the centre by theta, clockwise on a screen whose y axis points down,
+// Turns a point about the centre by the turn, clockwise on a screen whose y axis points down,
 // then stretches the horizontal (wide control) or vertical (tall control) offset.
 TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint point);
-TPoint RotateHandPoint(const TFaceFrame& frame, long double theta, TPoint point);
 
 using THandOutline = std::array<TPoint, 7>;
 // P0..P6 of a hand pointing at twelve: centre, axis at the shoulders, tip, counter-clockwise
 // shoulder, centre, clockwise shoulder, tip.
 THandOutline HandLayout(const TFaceFrame& frame, int length, int width);
-// Q0..Q6: the layout turned by theta.
-THandOutline HandOutline(const TFaceFrame& frame, long double theta, int length, int width);
+// Q0..Q6: the layout, each point turned in order by RotateHandPoint.
+THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width);
 
 // The four triangles that the axis and the shoulder line cut from an outlined hand.
 enum class THandTriangle {

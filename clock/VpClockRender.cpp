@@ -3,10 +3,10 @@
 namespace cg = clockgeometry;
 
 void TVpCustomClock::RenderAnalog() {
-    RenderAnalogTo(Canvas());
+    RenderAnalogTo(PaintSurface());
 }
 
-void TVpCustomClock::RenderAnalogTo(TCanvas& target) {
+void TVpCustomClock::RenderAnalogTo(QPainter& target) {
     TCanvas& canvas = faceBuffer_->Canvas();
     const TVpHandOptions& options = *analogOptions_;
     const TRect client = ClientRect();
@@ -33,7 +33,7 @@ void TVpCustomClock::RenderAnalogTo(TCanvas& target) {
 
     DrawHands(canvas);
 
-    target.CopyRect(client, canvas, client);
+    CopyPicture(target, faceBuffer_->Image());
     if (OnFramePainted)
         OnFramePainted(faceBuffer_->Image());
 }
@@ -45,14 +45,14 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
     handPaint_.Canvas = &canvas;
     const int r = handPaint_.Frame.R;
 
-    handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkHour, handPaint_.Time));
+    handPaint_.Turn = cg::HandTurnOf(cg::hkHour, handPaint_.Time);
     DrawHand(options.HourHandColor(), cg::hkHour, cg::HandLength(options.HourHandLength(), r),
              options.HourHandWidth());
-    handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkMinute, handPaint_.Time));
+    handPaint_.Turn = cg::HandTurnOf(cg::hkMinute, handPaint_.Time);
     DrawHand(options.MinuteHandColor(), cg::hkMinute, cg::HandLength(options.MinuteHandLength(), r),
              options.MinuteHandWidth());
     if (options.ShowSecondHand()) {
-        handPaint_.Turn = cg::TurnOf(cg::HandTurnOf(cg::hkSecond, handPaint_.Time));
+        handPaint_.Turn = cg::HandTurnOf(cg::hkSecond, handPaint_.Time);
         DrawHand(options.SecondHandColor(), cg::hkSecond,
                  cg::HandLength(options.SecondHandLength(), r), options.SecondHandWidth());
     }
@@ -66,19 +66,12 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
 
 void TVpCustomClock::DrawHand(TColor color, cg::THandKind kind, int length, int width) {
     TCanvas& canvas = *handPaint_.Canvas;
-    handPaint_.Outline = cg::HandLayout(handPaint_.Frame, length, width);
-    for (TPoint& point : handPaint_.Outline)
-        point = RotateHandPoint(point);
-    canvas.PenWidth = 1;
+    handPaint_.Outline = cg::HandOutline(handPaint_.Frame, handPaint_.Turn, length, width);
     canvas.PenColor = color;
     canvas.BrushColor = analogOptions_->SolidHands() ? color : Color();
     canvas.Polygon(handPaint_.Outline);
     if (!analogOptions_->SolidHands())
         HighlightHand(kind);
-}
-
-TPoint TVpCustomClock::RotateHandPoint(TPoint point) const {
-    return cg::RotateHandPoint(handPaint_.Frame, handPaint_.Turn, point);
 }
 
 void TVpCustomClock::HighlightHand(cg::THandKind kind) {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -44,22 +45,21 @@ void TCustomControl::EndLoading() {
     Loaded();
 }
 
-TCanvas& TCustomControl::Canvas() {
-    if (!paintCanvas_)
-        throw std::logic_error("The control's canvas is used outside its paint");
-    return *paintCanvas_;
+QPainter& TCustomControl::PaintSurface() {
+    if (!paintSurface_)
+        throw std::logic_error("The control's surface is used outside its paint");
+    return *paintSurface_;
 }
 
 void TCustomControl::MouseWheel(TShiftState, int, TPoint) {}
 
 void TCustomControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    TCanvas canvas(&painter);
-    paintCanvas_ = &canvas;
+    paintSurface_ = &painter;
     try {
         Paint();
     } catch (const std::exception& error) {
-        paintCanvas_ = nullptr;
+        paintSurface_ = nullptr;
         // The error box opens its own event loop, which must not run inside a paint.
         const std::string message = error.what();
         QMetaObject::invokeMethod(
@@ -67,7 +67,7 @@ void TCustomControl::paintEvent(QPaintEvent*) {
             Qt::QueuedConnection);
         return;
     }
-    paintCanvas_ = nullptr;
+    paintSurface_ = nullptr;
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {

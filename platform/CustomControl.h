@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Colors.h"
-#include "Graphics.h"
 #include "Types.h"
 
 #include <QWidget>
 #include <functional>
 
 class QMenu;
+class QPainter;
 
 using TMouseEvent =
     std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -52,8 +52,8 @@ public:
     void BeginLoading() { loading_ = true; }
     void EndLoading();
 
-    // The canvas of the control itself, valid only inside Paint.
-    TCanvas& Canvas();
+    // The painter onto the control's own surface, valid only inside Paint.
+    QPainter& PaintSurface();
 
     // The popup menu opened by a right-button release on the control; not owned.
     QMenu* PopupMenu = nullptr;
@@ -90,7 +90,7 @@ private:
     TColor color_ = clWindow;
     bool parentColor_ = true;
     bool loading_ = false;
-    TCanvas* paintCanvas_ = nullptr;
+    QPainter* paintSurface_ = nullptr;
 };
 
 // Button and modifier state of a Qt mouse event.

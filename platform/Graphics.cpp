@@ -3,7 +3,7 @@
 #include "Exceptions.h"
 
 #include <QPaintEngine>
-#include <QPolygon>
+#include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <climits>
@@ -107,10 +107,6 @@ QRgb rgbOf(TColor color) {
     return ColorToRGB(color) | 0xFF000000u;
 }
 
-QRect qrect(const TRect& r) {
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-
 } // namespace
 
 struct TCanvas::Surface {
@@ -122,7 +118,6 @@ struct TCanvas::Surface {
 };
 
 TCanvas::TCanvas(QImage* target) : image_(target) {}
-TCanvas::TCanvas(QPainter* painter) : external_(painter) {}
 TCanvas::~TCanvas() = default;
 
 TCanvas::Surface TCanvas::surface() {
@@ -200,10 +195,6 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
 void TCanvas::FillRect(const TRect& rect) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top)
         return;
-    if (external_) {
-        painter().fillRect(qrect(rect), QColor::fromRgb(rgbOf(BrushColor)));
-        return;
-    }
     const Surface s = surface();
     const QRgb rgb = rgbOf(BrushColor);
     const int top = std::max(rect.Top, 0);
@@ -215,16 +206,6 @@ void TCanvas::FillRect(const TRect& rect) {
 void TCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty())
         return;
-    if (external_) {
-        QPolygon polygon;
-        for (const TPoint& p : points)
-            polygon << QPoint(p.X, p.Y);
-        QPainter& p = painter();
-        p.setPen(QPen(QColor::fromRgb(rgbOf(PenColor)), 0));
-        p.setBrush(QColor::fromRgb(rgbOf(BrushColor)));
-        p.drawPolygon(polygon, Qt::OddEvenFill);
-        return;
-    }
     const Surface s = surface();
     if (!s.Bits)
         return;
@@ -264,15 +245,6 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (external_) {
-        QPainter& p = painter();
-        p.setPen(QPen(QColor::fromRgb(rgbOf(PenColor)), 0));
-        p.setBrush(QColor::fromRgb(rgbOf(BrushColor)));
-        // Qt's outline covers width + 1 pixels.
-        const TRect box = normalised({x1, y1, x2, y2});
-        p.drawEllipse(QRect(box.Left, box.Top, box.Width() - 1, box.Height() - 1));
-        return;
-    }
     const Surface s = surface();
     const TRect box = normalised({x1, y1, x2, y2});
     const QRgb fill = rgbOf(BrushColor);
@@ -302,11 +274,6 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-    if (external_) {
-        painter().setPen(QPen(QColor::fromRgb(rgbOf(color)), 0));
-        painter().drawPoint(x, y);
-        return;
-    }
     const Surface s = surface();
     if (x < 0 || y < 0 || x >= s.Width || y >= s.Height)
         return;
@@ -316,11 +283,6 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
     if (picture.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    if (external_) {
-        painter().setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter().drawImage(qrect(rect), picture.Image());
-        return;
-    }
     blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
 }
 
@@ -329,59 +291,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
     if (!from || from->isNull() || dest.Width() <= 0 || dest.Height() <= 0 ||
         sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    if (external_) {
-        if (!copyOntoRasterDevice(dest, *from, sourceRect))
-            painter().drawImage(qrect(dest), *from, qrect(sourceRect));
-        return;
-    }
     blit(dest, *from, sourceRect);
-}
-
-bool TCanvas::copyOntoRasterDevice(const TRect& dest, const QImage& source,
-                                   const TRect& sourceRect) {
-    // Qt converts the picture for the window's backing store in worker threads, which wakes
-    // several threads on every paint of an idle clock. An opaque 32-bit picture already is
-    // the backing store's format, so its rows are copied straight in, within the paint's
-    // clip; anything else is left to the painter.
-    QPaintEngine* engine = external_->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || external_->hasClipping())
-        return false;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto* target = static_cast<QImage*>(device);
-    // Writing into a shared image would detach it and paint a copy nobody shows.
-    if (!target->isDetached())
-        return false;
-    const QImage::Format format = target->format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        source.format() != QImage::Format_RGB32 || target->devicePixelRatio() != 1.0 ||
-        dest.Width() != sourceRect.Width() || dest.Height() != sourceRect.Height())
-        return false;
-    const QTransform transform = external_->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::trunc(transform.dx()) ||
-        transform.dy() != std::trunc(transform.dy()))
-        return false;
-    const int dx = static_cast<int>(transform.dx());
-    const int dy = static_cast<int>(transform.dy());
-    const QRect available = qrect(sourceRect) & source.rect();
-    QRegion area(
-        available.translated(dest.Left - sourceRect.Left + dx, dest.Top - sourceRect.Top + dy));
-    area &= QRect(QPoint(0, 0), target->size());
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty())
-        area &= system;
-    for (const QRect& r : area) {
-        const int sx = r.left() - dx - dest.Left + sourceRect.Left;
-        const int sy = r.top() - dy - dest.Top + sourceRect.Top;
-        for (int row = 0; row < r.height(); ++row) {
-            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy + row)) + sx;
-            auto* to = reinterpret_cast<QRgb*>(target->scanLine(r.top() + row)) + r.left();
-            std::copy(from, from + r.width(), to);
-        }
-    }
-    return true;
 }
 
 void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceRect) {
@@ -450,20 +360,65 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
 }
 
 void TCanvas::SetEllipticClip(const TRect& rect) {
-    if (external_) {
-        painter().setClipRegion(QRegion(qrect(normalised(rect)), QRegion::Ellipse));
-        return;
-    }
     clipped_ = true;
     clip_ = normalised(rect);
 }
 
 void TCanvas::ClearClip() {
-    if (external_) {
-        painter().setClipping(false);
-        return;
-    }
     clipped_ = false;
+}
+
+namespace {
+
+// Qt converts the picture for the window's backing store in worker threads, which wakes
+// several threads on every paint of an idle clock. An opaque 32-bit picture already is the
+// backing store's format, so its rows are copied straight in, within the paint's clip.
+// Answers false, having drawn nothing, where that does not hold.
+bool copyOntoRasterDevice(QPainter& painter, const QImage& source) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    // Writing into a shared image would detach it and paint a copy nobody shows.
+    if (!target->isDetached())
+        return false;
+    const QImage::Format format = target->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        source.format() != QImage::Format_RGB32 || target->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()))
+        return false;
+    const int dx = static_cast<int>(transform.dx());
+    const int dy = static_cast<int>(transform.dy());
+    QRegion area(source.rect().translated(dx, dy));
+    area &= QRect(QPoint(0, 0), target->size());
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        area &= system;
+    for (const QRect& r : area) {
+        const int sx = r.left() - dx;
+        const int sy = r.top() - dy;
+        for (int row = 0; row < r.height(); ++row) {
+            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy + row)) + sx;
+            auto* to = reinterpret_cast<QRgb*>(target->scanLine(r.top() + row)) + r.left();
+            std::copy(from, from + r.width(), to);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CopyPicture(QPainter& target, const QImage& picture) {
+    if (picture.isNull() || copyOntoRasterDevice(target, picture))
+        return;
+    target.drawImage(0, 0, picture);
 }
 
 TBitmap::TBitmap() = default;

@@ -4,32 +4,28 @@
 #include "Types.h"
 
 #include <QImage>
-#include <QPainter>
 #include <span>
 #include <string>
 #include <vector>
 
+class QPainter;
 class TBitmap;
 
-// A drawing surface with a brush, a pen and the GDI-like operations the clock needs. Drawing
-// is aliased; rectangles exclude their right and bottom edges, as GDI does. Every colour goes
-// through ColorToRGB. While an elliptic clip is set, every operation changes only pixels
-// inside it.
+// A drawing surface over an image's pixels with a brush, a pen and the GDI-like operations
+// the clock needs. Drawing is aliased and outlines are 1 pixel wide; rectangles exclude their
+// right and bottom edges, as GDI does. Every colour goes through ColorToRGB. While an
+// elliptic clip is set, every operation changes only pixels inside it.
 class TCanvas {
 public:
-    // A canvas that draws straight into an image's pixels (a 32-bit image; others are
-    // converted on first use). Pixel-exact, and allocation-free once its buffers are sized.
+    // Draws into a 32-bit image (others are converted on first use). Pixel-exact, and
+    // allocation-free once its buffers are sized.
     explicit TCanvas(QImage* target);
-    // A canvas over a painter that someone else opened (a widget's paint); drawn through Qt.
-    explicit TCanvas(QPainter* painter);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
-    // FIXME: outlines are always 1 pixel wide; the clock uses no other width.
-    int PenWidth = 1;
 
     void FillRect(const TRect& rect);
     // Fills the polygon with the brush (odd-even) and draws every edge, the closing one too.
@@ -48,7 +44,7 @@ public:
     void SetEllipticClip(const TRect& rect);
     void ClearClip();
 
-    // The image under the canvas, or null for a painter canvas.
+    // The image under the canvas.
     const QImage* Image() const { return image_; }
 
 private:
@@ -59,11 +55,8 @@ private:
     void plot(const Surface& s, int x, int y, QRgb rgb) const;
     void line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const;
     void blit(const TRect& dest, const QImage& source, const TRect& sourceRect);
-    bool copyOntoRasterDevice(const TRect& dest, const QImage& source, const TRect& sourceRect);
-    QPainter& painter() { return *external_; }
 
     QImage* image_ = nullptr;
-    QPainter* external_ = nullptr;
     bool clipped_ = false;
     TRect clip_;
     // Reused from call to call, so a paint of a stable size allocates nothing.
@@ -121,6 +114,10 @@ private:
     int height_ = 0;
     TCanvas canvas_{&image_};
 };
+
+// Copies a finished picture unchanged onto a painter's device, its top-left corner at the
+// painter's origin: the one way a picture reaches a widget's surface.
+void CopyPicture(QPainter& target, const QImage& picture);
 
 // Loads a picture file by its extension, as a picture control does: ".bmp" (any case) as a
 // bitmap; any other extension fails with "Unknown picture file extension (.%s)".

@@ -184,7 +184,7 @@ TEST(ClockGeometry, WideControlAtTwelve) {
 // A tall control stretches only vertical offsets: at three o'clock the hand lies across.
 TEST(ClockGeometry, TallControlStretchesVerticalOffsets) {
     const cg::TFaceFrame frame = cg::FaceFrame(200, 300);
-    const long double threeOClock = cg::HandTurnOf(cg::hkMinute, At(0, 15, 0));
+    const cg::THandTurn threeOClock = cg::HandTurnOf(cg::hkMinute, At(0, 15, 0));
     EXPECT_EQ(cg::RotateHandPoint(frame, threeOClock, {100, 50}), (TPoint{200, 150}));
     // The shoulder offset 3 across the hand becomes 4.5, rounded to the even 4.
     EXPECT_EQ(cg::RotateHandPoint(frame, threeOClock, {97, 70}), (TPoint{180, 146}));
@@ -216,7 +216,7 @@ TEST(ClockGeometry, TinyControlsKeepCentreAtLeastOne) {
         {0, 0, {1, 1, 1}, {1, 0}},       {1, 1, {1, 1, 1}, {1, 0}},  {0, 300, {1, 150, 1}, {1, 0}},
         {300, 1, {150, 1, 1}, {150, 0}}, {-5, 3, {1, 1, 1}, {1, 0}}, {3, 2, {1, 1, 1}, {1, 0}},
     };
-    const long double twelve = cg::HandTurnOf(cg::hkMinute, At(0, 0, 0));
+    const cg::THandTurn twelve = cg::HandTurnOf(cg::hkMinute, At(0, 0, 0));
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.Width << " x " << row.Height);
         const cg::TFaceFrame frame = cg::FaceFrame(row.Width, row.Height);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QWindow>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
@@ -74,8 +75,8 @@ protected:
     void Paint() {
         target = QImage(clock.Width(), clock.Height(), QImage::Format_RGB32);
         target.fill(0xFF010203);
-        TCanvas canvas(&target);
-        clock.RenderAnalogTo(canvas);
+        QPainter painter(&target);
+        clock.RenderAnalogTo(painter);
     }
     QRgb Pixel(int x, int y) const { return target.pixel(x, y) | 0xFF000000u; }
     bool Keyed(int x, int y) const { return Pixel(x, y) == key; }
