@@ -1,6 +1,7 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
 #include "ErrorBox.h"
+#include "SessionRoute.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
     app.OnTerminationSignal([] { Form1->close(); });
     Form1->show();
+    platform::WarnWhereDesktopCannotPlaceClock();
     const int result = app.exec();
     Form1->ShowSettingsDialog = nullptr;
     Form1->ShowAboutBox = nullptr;

@@ -169,6 +169,33 @@ void SetStaysOnTop(QWidget* window, bool onTop) {
     }
 }
 
+QString XWindowManagerName() {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto windowProperty = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+        QByteArray value;
+        auto cookie = xcb_get_property(c, 0, w, name, type, 0, 256);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+            if (reply->type == type)
+                value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                   xcb_get_property_value_length(reply));
+            std::free(reply);
+        }
+        return value;
+    };
+    const QByteArray check =
+        windowProperty(root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != sizeof(xcb_window_t))
+        return {};
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    std::memcpy(&manager, check.constData(), sizeof manager);
+    // A manager that has gone leaves a stale id behind; its property then reads empty.
+    return QString::fromUtf8(
+        windowProperty(manager, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING")));
+}
+
 void WatchWindowState(QWidget* window, std::function<void()> changed) {
     StateWatcher* w = watcher();
     xcb_connection_t* c = connection();

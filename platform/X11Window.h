@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -18,5 +19,9 @@ void SetStaysOnTop(QWidget* window, bool onTop);
 // Calls the function whenever the window manager changes the window's state or maps it
 // again, the moments when the skip-taskbar state may have been dropped.
 void WatchWindowState(QWidget* window, std::function<void()> changed);
+
+// The name the running X window manager gives itself (_NET_WM_NAME of its
+// _NET_SUPPORTING_WM_CHECK window); empty without one or off X11.
+QString XWindowManagerName();
 
 } // namespace platform

@@ -1,0 +1,45 @@
+#include "SessionRoute.h"
+
+#include "ErrorBox.h"
+#include "X11Window.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <stdexcept>
+
+namespace platform {
+
+bool DesktopPlacesClock(const QString& platformName, bool waylandSession,
+                        const QString& xWindowManager) {
+    if (platformName == QLatin1String("wayland"))
+        return false;
+    if (!waylandSession)
+        return true;
+    return xWindowManager != QLatin1String("wlroots wm") &&
+           xWindowManager != QLatin1String("Weston WM");
+}
+
+QString CannotPlaceClockMessage(const QString& xWindowManager) {
+    const QString who = xWindowManager.isEmpty()
+                            ? QStringLiteral("This Wayland compositor")
+                            : QStringLiteral("This Wayland compositor (%1)").arg(xWindowManager);
+    return who + QStringLiteral(" cannot place the clock, keep it on top or cut out its "
+                                "corners; the clock works as it should on X11, in GNOME and in "
+                                "KDE Plasma");
+}
+
+void WarnWhereDesktopCannotPlaceClock() {
+    if (!qGuiApp)
+        return;
+    QTimer::singleShot(0, qGuiApp, [] {
+        const bool waylandSession =
+            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+        const QString manager = XWindowManagerName();
+        if (DesktopPlacesClock(QGuiApplication::platformName(), waylandSession, manager))
+            return;
+        ShowException(std::runtime_error(CannotPlaceClockMessage(manager).toStdString()));
+    });
+}
+
+} // namespace platform
