@@ -1,5 +1,6 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
+#include "CommandLine.h"
 #include "ErrorBox.h"
 #include "SessionRoute.h"
 #include "Unit1.h"
@@ -9,6 +10,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+        return *exitCode;
     PreferX11Platform();
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Velmora v1.0"));

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
   python3
+  librsvg2-bin
+  desktop-file-utils appstream lintian dpkg-dev file util-linux
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

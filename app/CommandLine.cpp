@@ -1,0 +1,53 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+// The parser's help with the program's own name in its usage line, whatever path started it.
+QString usage(const QCommandLineParser& parser) {
+    const QString help = parser.helpText();
+    return QStringLiteral("Usage: velmora [options]") + help.mid(help.indexOf(u'\n'));
+}
+
+} // namespace
+
+std::optional<int> HandleCommandLine(int argc, char** argv) {
+    // The clock takes no arguments: without any, nothing is parsed and nothing changes.
+    if (argc <= 1)
+        return std::nullopt;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A skinnable analog clock that floats on the desktop."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool parsed = parser.parse(arguments);
+    QString error = parsed ? QString() : parser.errorText();
+    if (parsed && !parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "velmora: %s\n%s", qUtf8Printable(error),
+                     qUtf8Printable(usage(parser)));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(usage(parser)), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::puts("Velmora " VELMORA_VERSION);
+        return 0;
+    }
+    // Only "--" was given.
+    return std::nullopt;
+}
