@@ -1,25 +1,29 @@
 #include "SettingsFile.h"
 
 #include "Exceptions.h"
-#include "Settings.h"
 #include "SkinCatalogue.h"
 #include "TextFile.h"
 #include "TextForms.h"
 
-#include <array>
 #include <cerrno>
 #include <optional>
 
-std::string InstallDir;
-bool ClockLocked = false;
-bool StayOnTop = false;
-std::string CurrentSkin;
-
 namespace {
 
-void writeLines(const std::array<std::string, 10>& lines) {
-    platform::FileReplacement file(SettingsFilePath());
-    for (const std::string& line : lines) {
+void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
+    platform::FileReplacement file(SettingsFilePath(folders));
+    for (const std::string& line : {
+             IntToStr(values.Left),
+             IntToStr(values.Top),
+             IntToStr(values.ClockSize),
+             ColorToString(values.HourHandColor),
+             ColorToString(values.MinuteHandColor),
+             ColorToString(values.SecondHandColor),
+             BoolToStr(values.ShowSecondHand),
+             BoolToStr(values.ClockLocked),
+             BoolToStr(values.StayOnTop),
+             values.CurrentSkin,
+         }) {
         file.Write(line);
         file.Write("\r\n");
     }
@@ -28,23 +32,24 @@ void writeLines(const std::array<std::string, 10>& lines) {
 
 } // namespace
 
-std::string SettingsFilePath() {
-    return InstallDir + "clock.ini";
+std::string SettingsFilePath(const SettingsFolders& folders) {
+    return folders.SettingsFolder + "clock.ini";
 }
 
-void LoadSettingsInto(SettingsTarget& target) {
+void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
+    const std::string path = SettingsFilePath(folders);
     std::optional<platform::TextReader> file;
     try {
-        file.emplace(SettingsFilePath());
+        file.emplace(path);
     } catch (const EInOutError& error) {
         // Only a missing file is replaced: one that exists but cannot be read still holds
         // the user's settings, and the defaults would overwrite them.
         if (error.ErrorCode != ENOENT)
             throw;
-        WriteDefaultSettings();
-        file.emplace(SettingsFilePath());
+        WriteDefaultSettings(folders);
+        file.emplace(path);
     }
-    ScanSkins();
+    ScanSkins(folders.SkinFolders);
 
     target.SetLeft(StrToInt(file->ReadLine()));
     target.SetTop(StrToInt(file->ReadLine()));
@@ -53,30 +58,20 @@ void LoadSettingsInto(SettingsTarget& target) {
     target.SetMinuteHandColor(StringToColor(file->ReadLine()));
     target.SetSecondHandColor(StringToColor(file->ReadLine()));
     target.SetShowSecondHand(StrToBool(file->ReadLine()));
-    ClockLocked = StrToBool(file->ReadLine());
-    StayOnTop = StrToBool(file->ReadLine());
-    target.SetFormStyle(StayOnTop ? fsStayOnTop : fsNormal);
-    CurrentSkin = file->ReadLine();
-    target.LoadClockFace(SkinPaths[std::size_t(FindSkin(CurrentSkin))]);
+    target.SetClockLocked(StrToBool(file->ReadLine()));
+    target.SetStayOnTop(StrToBool(file->ReadLine()));
+    const std::string skin = file->ReadLine();
+    target.SetCurrentSkin(skin, SkinPaths[std::size_t(FindSkin(skin))]);
     target.FitWindow();
 }
 
-void SaveSettingsFrom(const SettingsTarget& target) {
-    writeLines({
-        IntToStr(target.Left()),
-        IntToStr(target.Top()),
-        IntToStr(target.ClockSize()),
-        ColorToString(target.HourHandColor()),
-        ColorToString(target.MinuteHandColor()),
-        ColorToString(target.SecondHandColor()),
-        BoolToStr(target.ShowSecondHand()),
-        BoolToStr(ClockLocked),
-        BoolToStr(StayOnTop),
-        CurrentSkin,
-    });
+void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders) {
+    writeValues({target.Left(), target.Top(), target.ClockSize(), target.HourHandColor(),
+                 target.MinuteHandColor(), target.SecondHandColor(), target.ShowSecondHand(),
+                 target.ClockLocked(), target.StayOnTop(), target.CurrentSkin()},
+                folders);
 }
 
-void WriteDefaultSettings() {
-    writeLines(
-        {"100", "100", "225", "clBlack", "clBlack", "clRed", "-1", "-1", "0", DefaultSkinName});
+void WriteDefaultSettings(const SettingsFolders& folders) {
+    writeValues(DefaultSettings, folders);
 }

@@ -1,12 +1,44 @@
 #pragma once
 
 #include "Colors.h"
-#include "Types.h"
 
 #include <string>
+#include <vector>
 
-// The window and clock that a settings load applies its values to and a save reads them
-// from; the program's is Form1 with its clock, tests give their own.
+// Where clock.ini and the skins are; each folder ends in "/".
+struct SettingsFolders {
+    std::string SettingsFolder;
+    // Scanned in order; on equal names the later folder's skin is the one found.
+    std::vector<std::string> SkinFolders;
+};
+
+// The skin that a fresh default file names.
+inline constexpr const char* DefaultSkinName = "Classic.bmp";
+
+// The ten values of clock.ini, in the order of its lines.
+struct SettingsValues {
+    int Left = 0, Top = 0, ClockSize = 0;
+    TColor HourHandColor = 0, MinuteHandColor = 0, SecondHandColor = 0;
+    bool ShowSecondHand = false, ClockLocked = false, StayOnTop = false;
+    std::string CurrentSkin;
+};
+
+// A fresh clock.ini's values; the dialog's defaults and the main window's first clock too.
+inline const SettingsValues DefaultSettings{
+    .Left = 100,
+    .Top = 100,
+    .ClockSize = 225,
+    .HourHandColor = clBlack,
+    .MinuteHandColor = clBlack,
+    .SecondHandColor = clRed,
+    .ShowSecondHand = true,
+    .ClockLocked = true,
+    .StayOnTop = false,
+    .CurrentSkin = DefaultSkinName,
+};
+
+// What a settings load applies its ten values to and a save reads them from; the program's
+// is the main window with its clock and the settings state, tests give their own.
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
@@ -19,6 +51,9 @@ public:
     virtual TColor MinuteHandColor() const = 0;
     virtual TColor SecondHandColor() const = 0;
     virtual bool ShowSecondHand() const = 0;
+    virtual bool ClockLocked() const = 0;
+    virtual bool StayOnTop() const = 0;
+    virtual std::string CurrentSkin() const = 0;
 
     virtual void SetLeft(int value) = 0;
     virtual void SetTop(int value) = 0;
@@ -28,17 +63,24 @@ public:
     virtual void SetMinuteHandColor(TColor value) = 0;
     virtual void SetSecondHandColor(TColor value) = 0;
     virtual void SetShowSecondHand(bool value) = 0;
-    virtual void SetFormStyle(TFormStyle value) = 0;
-    // Reads the picture file into the face bitmap that the clock's options hold, without
-    // any change notification.
-    virtual void LoadClockFace(const std::string& path) = 0;
+    virtual void SetClockLocked(bool value) = 0;
+    // Also puts the window in the matching form style.
+    virtual void SetStayOnTop(bool value) = 0;
+    // Takes the skin's name, then reads the picture at the path that the catalogue gave for it
+    // (empty when it lists none) into the clock's face, without any change notification.
+    virtual void SetCurrentSkin(const std::string& name, const std::string& path) = 0;
     // Makes the window take the clock's size at once.
     virtual void FitWindow() = 0;
 };
 
-// InstallDir + "clock.ini".
-std::string SettingsFilePath();
+// The folder's clock.ini.
+std::string SettingsFilePath(const SettingsFolders& folders);
 
-// LoadSettings and SaveSettings on a given target.
-void LoadSettingsInto(SettingsTarget& target);
-void SaveSettingsFrom(const SettingsTarget& target);
+// Reads clock.ini (writing the default file first when there is none), rescans the skins, and
+// applies the ten lines in order, each with one call; then fits the window. Raises the first
+// failing step's error, leaving what came before it applied.
+void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders);
+// Replaces clock.ini with the target's values. Raises on failure.
+void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders);
+// Replaces clock.ini with the default file; changes nothing in memory. Raises on failure.
+void WriteDefaultSettings(const SettingsFolders& folders);

@@ -1,20 +1,21 @@
 #include "SkinCatalogue.h"
 
 #include "DirList.h"
-#include "Settings.h"
 
 int SkinCount = 0;
 std::array<std::string, MaxSkins + 1> SkinNames;
 std::array<std::string, MaxSkins + 1> SkinPaths;
 
-void ScanSkins() {
+void ScanSkins(const std::vector<std::string>& folders) {
     SkinCount = 0;
-    const std::string folder = InstallDir + "Skins/";
-    // Beyond the catalogue's capacity the first skins the listing gives are kept.
-    for (std::string& name : ListFiles(folder, ".bmp", MaxSkins)) {
-        ++SkinCount;
-        SkinPaths[std::size_t(SkinCount)] = folder + name;
-        SkinNames[std::size_t(SkinCount)] = std::move(name);
+    for (const std::string& folder : folders) {
+        // Beyond the catalogue's capacity the first skins the listings give are kept.
+        const std::size_t room = std::size_t(MaxSkins - SkinCount);
+        for (std::string& name : ListFiles(folder, ".bmp", room)) {
+            ++SkinCount;
+            SkinPaths[std::size_t(SkinCount)] = folder + name;
+            SkinNames[std::size_t(SkinCount)] = std::move(name);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "FileName.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "X11Window.h"
 
 #include <QAction>
@@ -25,13 +26,71 @@ namespace {
 
 constexpr QRgb keyColor = PlainColorToRgb(clFuchsia);
 
+// The main window, its clock and the settings state, as the settings file sees them: the one
+// place that applies clock.ini to them.
+class MainWindowTarget final : public SettingsTarget {
+public:
+    explicit MainWindowTarget(TForm1& form) : form_(form) {}
+
+    int Left() const override { return form_.Left(); }
+    int Top() const override { return form_.Top(); }
+    int ClockSize() const override { return form_.VpClock1->Height(); }
+    TColor HourHandColor() const override { return options().HourHandColor(); }
+    TColor MinuteHandColor() const override { return options().MinuteHandColor(); }
+    TColor SecondHandColor() const override { return options().SecondHandColor(); }
+    bool ShowSecondHand() const override { return options().ShowSecondHand(); }
+    bool ClockLocked() const override { return ::ClockLocked; }
+    bool StayOnTop() const override { return ::StayOnTop; }
+    std::string CurrentSkin() const override { return ::CurrentSkin; }
+
+    void SetLeft(int value) override { form_.SetLeft(value); }
+    void SetTop(int value) override { form_.SetTop(value); }
+    void SetClockSize(int value) override {
+        form_.VpClock1->SetHeight(value);
+        form_.VpClock1->SetWidth(value);
+    }
+    void SetHourHandColor(TColor value) override { options().SetHourHandColor(value); }
+    void SetMinuteHandColor(TColor value) override { options().SetMinuteHandColor(value); }
+    void SetSecondHandColor(TColor value) override { options().SetSecondHandColor(value); }
+    void SetShowSecondHand(bool value) override { options().SetShowSecondHand(value); }
+    void SetClockLocked(bool value) override { ::ClockLocked = value; }
+    void SetStayOnTop(bool value) override {
+        ::StayOnTop = value;
+        form_.SetFormStyle(value ? fsStayOnTop : fsNormal);
+    }
+    void SetCurrentSkin(const std::string& name, const std::string& path) override {
+        ::CurrentSkin = name;
+        options().ClockFace().LoadFromFile(path);
+    }
+    void FitWindow() override {
+        form_.SetAutoSize(false);
+        form_.SetAutoSize(true);
+    }
+
+private:
+    TVpHandOptions& options() const { return form_.VpClock1->AnalogOptions(); }
+
+    TForm1& form_;
+};
+
 } // namespace
+
+void LoadSettings() {
+    MainWindowTarget target(*Form1);
+    LoadSettingsInto(target, ProgramFolders());
+}
+
+void SaveSettings() {
+    const MainWindowTarget target(*Form1);
+    SaveSettingsFrom(target, ProgramFolders());
+}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Velmora v1.1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    const SettingsValues& defaults = DefaultSettings;
     move(left_, top_);
-    resize(225, 225);
+    resize(defaults.ClockSize, defaults.ClockSize);
 
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("Настройки"));
@@ -46,7 +105,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);
     VpClock1->BeginLoading();
-    VpClock1->SetBounds(0, 0, 225, 225);
+    VpClock1->SetBounds(0, 0, defaults.ClockSize, defaults.ClockSize);
     VpClock1->SetActive(true);
     VpClock1->SetColor(clFuchsia);
     VpClock1->SetParentColor(false);
@@ -54,16 +113,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     VpClock1->SetDisplayMode(dmAnalog);
     TVpHandOptions& options = VpClock1->AnalogOptions();
     options.SetDrawMarks(false);
-    options.SetHourHandColor(clBlack);
+    options.SetHourHandColor(defaults.HourHandColor);
     options.SetHourHandLength(50);
     options.SetHourHandWidth(5);
-    options.SetMinuteHandColor(clBlack);
+    options.SetMinuteHandColor(defaults.MinuteHandColor);
     options.SetMinuteHandLength(75);
     options.SetMinuteHandWidth(3);
-    options.SetSecondHandColor(clRed);
+    options.SetSecondHandColor(defaults.SecondHandColor);
     options.SetSecondHandLength(80);
     options.SetSecondHandWidth(1);
-    options.SetShowSecondHand(true);
+    options.SetShowSecondHand(defaults.ShowSecondHand);
     options.SetSolidHands(true);
     VpClock1->SetHourOffset(0);
     VpClock1->SetMinuteOffset(0);

@@ -79,3 +79,10 @@ extern TForm1* Form1;
 extern int DragOffsetX;
 extern int DragOffsetY;
 extern bool Dragging;
+
+// Reads clock.ini of ProgramFolders (writing the default file first when there is none) and
+// applies it line by line to Form1, its clock and the settings state. Raises the first failing
+// step's error.
+void LoadSettings();
+// Replaces clock.ini with Form1's and the settings state's values. Raises on failure.
+void SaveSettings();

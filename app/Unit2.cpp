@@ -6,6 +6,7 @@
 #include "FileName.h"
 #include "Fonts.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
 
@@ -291,7 +292,7 @@ void TForm2::FormShow() {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
     }
-    ScanSkins();
+    ScanSkins(ProgramFolders().SkinFolders);
     for (int i = 1; i <= SkinCount; ++i) {
         const std::string& name = SkinNames[std::size_t(i)];
         const QString text = displayName(name);
@@ -412,21 +413,23 @@ void TForm2::SpeedButton2Click() {
 }
 
 void TForm2::SpeedButton3Click() {
-    SetTrackBarPosition(225);
-    // After an opening that failed, the slider may already stand at 225 while the clock has
-    // another size, and the check box may be ticked over a hidden second hand; the defaults
-    // hold all the same.
-    if (Form1->VpClock1->Width() != 225 || Form1->VpClock1->Height() != 225)
+    const SettingsValues& defaults = DefaultSettings;
+    SetTrackBarPosition(defaults.ClockSize);
+    // After an opening that failed, the slider may already stand at the default while the
+    // clock has another size, and the check box may be ticked over a hidden second hand; the
+    // defaults hold all the same.
+    if (Form1->VpClock1->Width() != defaults.ClockSize ||
+        Form1->VpClock1->Height() != defaults.ClockSize)
         TrackBar1Change();
-    ColorBox1->SetSelected(clBlack);
-    ColorBox2->SetSelected(clBlack);
-    ColorBox3->SetSelected(clRed);
+    ColorBox1->SetSelected(defaults.HourHandColor);
+    ColorBox2->SetSelected(defaults.MinuteHandColor);
+    ColorBox3->SetSelected(defaults.SecondHandColor);
     TVpHandOptions& options = Form1->VpClock1->AnalogOptions();
-    options.SetHourHandColor(clBlack);
-    options.SetMinuteHandColor(clBlack);
-    options.SetSecondHandColor(clRed);
-    SetChecked(CheckBox1, true);
-    options.SetShowSecondHand(true);
+    options.SetHourHandColor(defaults.HourHandColor);
+    options.SetMinuteHandColor(defaults.MinuteHandColor);
+    options.SetSecondHandColor(defaults.SecondHandColor);
+    SetChecked(CheckBox1, defaults.ShowSecondHand);
+    options.SetShowSecondHand(defaults.ShowSecondHand);
     SaveSettings();
     LoadSettings();
 }

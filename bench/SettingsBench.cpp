@@ -1,6 +1,5 @@
 // Loading and saving clock.ini on a real file, and scanning skin folders of 10 and 1000 files.
 #include "Settings.h"
-#include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
 
@@ -64,7 +63,7 @@ void BM_ScanSkins(benchmark::State& state) {
     // The shipped skin is one of the files.
     InstallFolder folder(int(state.range(0)) - 1);
     for (auto _ : state) {
-        ScanSkins();
+        ScanSkins(ProgramFolders().SkinFolders);
         benchmark::DoNotOptimize(SkinCount);
     }
     if (SkinCount != state.range(0))

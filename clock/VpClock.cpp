@@ -17,6 +17,10 @@ TDateTime MsToTime(std::int64_t ms) {
            platform::EncodeTime(0, 0, static_cast<int>(seconds % secondsPerDay), 0);
 }
 
+void ShowDigitalOptions(TVpLEDClockDisplay& display, const TVpDigitalOptions& options) {
+    display.SetOptions(options.OnColor(), options.OffColor(), options.BgColor(), options.Size());
+}
+
 } // namespace
 
 TVpHandOptions::TVpHandOptions() : clockFace_(std::make_unique<TBitmap>()) {}
@@ -218,7 +222,7 @@ void TVpCustomClock::AnalogOptionsChanged(TVpHandOptions*) {
 void TVpCustomClock::DigitalOptionsChanged(TVpDigitalOptions*) {
     if (displayMode_ != dmDigital || !ledDisplay_)
         return;
-    ledDisplay_->SetOptions(*digitalOptions_);
+    ShowDigitalOptions(*ledDisplay_, *digitalOptions_);
     ShowDigitalTime();
     FitToLedDisplay();
     Invalidate();
@@ -299,7 +303,7 @@ void TVpCustomClock::SetDisplayMode(TVpClockDisplayMode value) {
         savedHeight_ = Height();
         savedWidth_ = Width();
         ledDisplay_ = new TVpLEDClockDisplay(this);
-        ledDisplay_->SetOptions(*digitalOptions_);
+        ShowDigitalOptions(*ledDisplay_, *digitalOptions_);
         ShowDigitalTime();
         ledDisplay_->show();
         FitToLedDisplay();

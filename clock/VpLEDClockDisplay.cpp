@@ -1,7 +1,5 @@
 #include "VpLEDClockDisplay.h"
 
-#include "VpClock.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
@@ -34,12 +32,13 @@ TVpLEDClockDisplay::TVpLEDClockDisplay(QWidget* parent) : QWidget(parent) {
     fitToText();
 }
 
-void TVpLEDClockDisplay::SetOptions(const TVpDigitalOptions& options) {
-    onColor_ = options.OnColor();
-    offColor_ = options.OffColor();
-    bgColor_ = options.BgColor();
+void TVpLEDClockDisplay::SetOptions(TColor onColor, TColor offColor, TColor bgColor,
+                                    int segmentSize) {
+    onColor_ = onColor;
+    offColor_ = offColor;
+    bgColor_ = bgColor;
     // The segment size is declared as 2 to 10; other stored values are drawn at the nearest.
-    segment_ = std::clamp<int>(options.Size(), 2, 10);
+    segment_ = std::clamp(segmentSize, 2, 10);
     fitToText();
     update();
 }

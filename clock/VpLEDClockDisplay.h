@@ -5,15 +5,13 @@
 #include <QString>
 #include <QWidget>
 
-class TVpDigitalOptions;
-
 // The digital display: the shown time as seven-segment digits on a plain panel.
 class TVpLEDClockDisplay : public QWidget {
 public:
     explicit TVpLEDClockDisplay(QWidget* parent);
 
-    // Takes the colours and the segment size; the display then fits its text.
-    void SetOptions(const TVpDigitalOptions& options);
+    // Takes the digital options' colours and segment size; the display then fits its text.
+    void SetOptions(TColor onColor, TColor offColor, TColor bgColor, int segmentSize);
     const QString& Text() const { return text_; }
     void SetText(const QString& text);
 

@@ -1,7 +1,6 @@
 // Arbitrary bytes as clock.ini, read the way the program reads it. A load that succeeds must
 // save a file that loads to the same state and saves to the same bytes.
 #include "Exceptions.h"
-#include "Settings.h"
 #include "SettingsFile.h"
 #include "StoredSettingsTarget.h"
 
@@ -32,27 +31,29 @@ const std::string& folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    InstallDir = folder();
+    const SettingsFolders folders{folder(), {folder() + "Skins/"}};
+    const std::string path = SettingsFilePath(folders);
     {
-        std::ofstream out(SettingsFilePath(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     StoredSettingsTarget first;
     try {
-        LoadSettingsInto(first);
+        LoadSettingsInto(first, folders);
     } catch (const Exception&) {
         return 0;
     }
-    SaveSettingsFrom(first);
-    const std::string saved = fileBytes(SettingsFilePath());
+    SaveSettingsFrom(first, folders);
+    const std::string saved = fileBytes(path);
     StoredSettingsTarget again;
-    LoadSettingsInto(again);
+    LoadSettingsInto(again, folders);
     if (again.left != first.left || again.top != first.top || again.size != first.size ||
         again.hour != first.hour || again.minute != first.minute || again.second != first.second ||
-        again.showSecond != first.showSecond || again.style != first.style)
+        again.showSecond != first.showSecond || again.locked != first.locked ||
+        again.onTop != first.onTop || again.skin != first.skin)
         __builtin_trap();
-    SaveSettingsFrom(again);
-    if (fileBytes(SettingsFilePath()) != saved)
+    SaveSettingsFrom(again, folders);
+    if (fileBytes(path) != saved)
         __builtin_trap();
     return 0;
 }

@@ -1,9 +1,7 @@
 #include "SettingsFile.h"
 #include "Exceptions.h"
 #include "FileFixtures.h"
-#include "FreshSettings.h"
 #include "Graphics.h"
-#include "Settings.h"
 #include "SkinCatalogue.h"
 #include "StoredSettingsTarget.h"
 #include "TextForms.h"
@@ -24,11 +22,10 @@ public:
     void SetMinuteHandColor(TColor value) override { log("Minute", int(minute = value)); }
     void SetSecondHandColor(TColor value) override { log("Second", int(second = value)); }
     void SetShowSecondHand(bool value) override { log("Show", showSecond = value); }
-    void SetFormStyle(TFormStyle value) override {
-        style = value;
-        calls.push_back(value == fsStayOnTop ? "Style top" : "Style normal");
-    }
-    void LoadClockFace(const std::string& path) override {
+    void SetClockLocked(bool value) override { log("Locked", locked = value); }
+    void SetStayOnTop(bool value) override { log("OnTop", onTop = value); }
+    void SetCurrentSkin(const std::string& name, const std::string& path) override {
+        skin = name;
         calls.push_back("Face " + path);
         face.LoadFromFile(path);
     }
@@ -49,7 +46,7 @@ const std::string defaultFile = CrlfLines(
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartFreshSettings(folder);
+        ASSERT_EQ(mkdir((folder.Path() + "Skins").c_str(), 0755), 0);
         addSkin(DefaultSkinName);
         addSkin("Sea.BMP");
     }
@@ -62,7 +59,7 @@ protected:
     // Loads and gives the error's message, or "" for none.
     std::string load(RecordingTarget& target) {
         try {
-            LoadSettingsInto(target);
+            LoadSettingsInto(target, folders);
             return "";
         } catch (const Exception& error) {
             return error.Message();
@@ -70,6 +67,7 @@ protected:
     }
 
     TempFolder folder;
+    SettingsFolders folders{folder.Path(), {folder.Path() + "Skins/"}};
 };
 
 TEST_F(SettingsFileTest, FirstStartWritesAndAppliesTheDefaults) {
@@ -77,14 +75,13 @@ TEST_F(SettingsFileTest, FirstStartWritesAndAppliesTheDefaults) {
     EXPECT_EQ(load(target), "");
     EXPECT_EQ(file(), defaultFile);
     const std::vector<std::string> expected = {
-        "Left 100", "Top 100",      "Size 225",
-        "Hour 0",   "Minute 0",     "Second 255",
-        "Show 1",   "Style normal", "Face " + skinPath(DefaultSkinName),
+        "Left 100",   "Top 100", "Size 225", "Hour 0",  "Minute 0",
+        "Second 255", "Show 1",  "Locked 1", "OnTop 0", "Face " + skinPath(DefaultSkinName),
         "Fit"};
     EXPECT_EQ(target.calls, expected);
-    EXPECT_TRUE(ClockLocked);
-    EXPECT_FALSE(StayOnTop);
-    EXPECT_EQ(CurrentSkin, DefaultSkinName);
+    EXPECT_TRUE(target.locked);
+    EXPECT_FALSE(target.onTop);
+    EXPECT_EQ(target.skin, DefaultSkinName);
     EXPECT_EQ(target.face.Width(), 2);
 }
 
@@ -99,18 +96,16 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTripToTheSameBytes) {
     source.minute = clBtnFace;
     source.second = 0xFFFFFFFF;
     source.showSecond = false;
-    ClockLocked = false;
-    StayOnTop = true;
-    CurrentSkin = name;
-    SaveSettingsFrom(source);
+    source.locked = false;
+    source.onTop = true;
+    source.skin = name;
+    SaveSettingsFrom(source, folders);
     const std::string saved = file();
     EXPECT_EQ(saved, CrlfLines({"-40", "2000", "50", "$00336699", "clBtnFace", "$FFFFFFFF", "0",
                                 "0", "-1", name}));
 
-    ClockLocked = true;
-    StayOnTop = false;
-    CurrentSkin.clear();
     RecordingTarget loaded;
+    loaded.locked = true;
     EXPECT_EQ(load(loaded), "");
     EXPECT_EQ(loaded.left, -40);
     EXPECT_EQ(loaded.top, 2000);
@@ -119,12 +114,11 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTripToTheSameBytes) {
     EXPECT_EQ(loaded.minute, clBtnFace);
     EXPECT_EQ(loaded.second, 0xFFFFFFFFu);
     EXPECT_FALSE(loaded.showSecond);
-    EXPECT_FALSE(ClockLocked);
-    EXPECT_TRUE(StayOnTop);
-    EXPECT_EQ(loaded.style, fsStayOnTop);
-    EXPECT_EQ(CurrentSkin, name);
+    EXPECT_FALSE(loaded.locked);
+    EXPECT_TRUE(loaded.onTop);
+    EXPECT_EQ(loaded.skin, name);
     EXPECT_EQ(loaded.calls.at(loaded.calls.size() - 2), "Face " + skinPath(name));
-    SaveSettingsFrom(loaded);
+    SaveSettingsFrom(loaded, folders);
     EXPECT_EQ(file(), saved);
 }
 
@@ -144,7 +138,7 @@ TEST_F(SettingsFileTest, OtherTextFormsAreSavedInTheWrittenForm) {
         folder.Write("clock.ini", CrlfLines(c.lines));
         RecordingTarget target;
         ASSERT_EQ(load(target), "");
-        SaveSettingsFrom(target);
+        SaveSettingsFrom(target, folders);
         EXPECT_EQ(file(), c.saved);
     }
 }
@@ -157,7 +151,7 @@ TEST_F(SettingsFileTest, LineFeedOnlyFileLoadsAndIsSavedWithCrLf) {
     RecordingTarget target;
     EXPECT_EQ(load(target), "");
     EXPECT_EQ(target.calls.back(), "Fit");
-    SaveSettingsFrom(target);
+    SaveSettingsFrom(target, folders);
     EXPECT_EQ(file(), defaultFile);
 }
 
@@ -194,26 +188,24 @@ TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
         {6, "clRed ", "'clRed ' is not a valid integer value", 5},
         {7, "yes", "'yes' is not a valid boolean value", 6},
         {8, "on", "'on' is not a valid boolean value", 7},
-        {9, "Truth", "'Truth' is not a valid boolean value", 7},
-        {10, "sea.bmp", "Cannot open file ", 8},
-        {10, "1", "Cannot open file ", 8},
-        {10, "", "Cannot open file ", 8},
+        {9, "Truth", "'Truth' is not a valid boolean value", 8},
+        {10, "sea.bmp", "Cannot open file ", 9},
+        {10, "1", "Cannot open file ", 9},
+        {10, "", "Cannot open file ", 9},
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines = good;
         lines[std::size_t(c.line - 1)] = c.text;
         folder.Write("clock.ini", CrlfLines(lines));
-        ClockLocked = false;
-        StayOnTop = false;
-        CurrentSkin = "before";
         RecordingTarget target;
+        target.skin = "before";
         EXPECT_EQ(load(target), c.message) << "line " << c.line << " '" << c.text << "'";
         // Face calls are logged before the load is tried.
         const std::size_t logged = c.line == 10 ? c.applied + 1 : c.applied;
         ASSERT_EQ(target.calls.size(), logged) << "line " << c.line;
-        EXPECT_EQ(ClockLocked, c.line > 8);
-        EXPECT_EQ(StayOnTop, c.line > 9);
-        EXPECT_EQ(CurrentSkin, c.line == 10 ? c.text : "before");
+        EXPECT_EQ(target.locked, c.line > 8);
+        EXPECT_EQ(target.onTop, c.line > 9);
+        EXPECT_EQ(target.skin, c.line == 10 ? c.text : "before");
         EXPECT_TRUE(target.face.Empty());
     }
 }
@@ -224,7 +216,7 @@ TEST_F(SettingsFileTest, NineLineFileFailsOnTheMissingSkinAfterSizingTheClock) {
     folder.Write("clock.ini", CrlfLines(lines));
     RecordingTarget target;
     EXPECT_EQ(load(target), "Cannot open file ");
-    EXPECT_EQ(CurrentSkin, "");
+    EXPECT_EQ(target.skin, "");
     EXPECT_EQ(target.size, 300);
     EXPECT_EQ(target.calls.back(), "Face ");
 }
@@ -275,7 +267,7 @@ TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
         FileSystemScope scope(fs);
         RecordingTarget target;
         load(target);
-        SaveSettingsFrom(target);
+        SaveSettingsFrom(target, folders);
         EXPECT_EQ(fs.open, 0) << text;
     }
 }
@@ -298,7 +290,7 @@ TEST_F(SettingsFileTest, FileThatExistsButCannotBeOpenedIsKept) {
 }
 
 TEST_F(SettingsFileTest, MissingInstallFolderFailsWithTheIoMessage) {
-    InstallDir = folder.Path() + "gone/";
+    folders.SettingsFolder = folder.Path() + "gone/";
     RecordingTarget target;
     EXPECT_EQ(load(target), "Invalid filename");
     EXPECT_TRUE(target.calls.empty());
@@ -312,7 +304,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileLoadsButRefusesTheSave) {
     EXPECT_EQ(load(target), "");
     target.left = 300;
     try {
-        SaveSettingsFrom(target);
+        SaveSettingsFrom(target, folders);
         ADD_FAILURE() << "saved over a read-only file";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(), "File access denied");
@@ -324,7 +316,7 @@ TEST_F(SettingsFileTest, FailureAtAnyPointOfASaveLeavesThePreviousFile) {
     folder.Write("clock.ini", defaultFile);
     RecordingTarget target;
     target.left = -1;
-    CurrentSkin = "Sea.BMP";
+    target.skin = "Sea.BMP";
     for (const char* operation : {"open", "write", "sync", "chmod", "close", "rename"}) {
         for (int n = 1;; ++n) {
             FailingFileSystem fs(operation, n, EIO);
@@ -332,7 +324,7 @@ TEST_F(SettingsFileTest, FailureAtAnyPointOfASaveLeavesThePreviousFile) {
             {
                 FileSystemScope scope(fs);
                 try {
-                    SaveSettingsFrom(target);
+                    SaveSettingsFrom(target, folders);
                 } catch (const EInOutError&) {
                     raised = true;
                 }

@@ -1,6 +1,5 @@
 #include "SkinCatalogue.h"
 #include "FileFixtures.h"
-#include "Settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +9,7 @@ namespace {
 
 class SkinCatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallDir = folder.Path();
-        ASSERT_EQ(mkdir(skins().c_str(), 0755), 0);
-    }
+    void SetUp() override { ASSERT_EQ(mkdir(skins().c_str(), 0755), 0); }
     std::string skins() const { return folder.Path() + "Skins/"; }
     void addSkin(const std::string& name) const { folder.Write("Skins/" + name, "BM"); }
 
@@ -35,7 +31,7 @@ TEST_F(SkinCatalogueTest, ListsBitmapsWithTheirOwnLetterCase) {
     addSkin("Sea.BMP");
     addSkin("notes.txt");
     addSkin("Wood.bmp.bak");
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(SkinCount, 2);
     EXPECT_EQ(listed(), (std::set<std::string>{"Wood.bmp", "Sea.BMP"}));
     EXPECT_EQ(SkinPaths[0], "");
@@ -44,7 +40,7 @@ TEST_F(SkinCatalogueTest, ListsBitmapsWithTheirOwnLetterCase) {
 TEST_F(SkinCatalogueTest, LookupIsExact) {
     addSkin("Wood.bmp");
     addSkin("Sea.BMP");
-    ScanSkins();
+    ScanSkins({skins()});
     const int wood = FindSkin("Wood.bmp");
     ASSERT_GE(wood, 1);
     EXPECT_EQ(SkinNames[std::size_t(wood)], "Wood.bmp");
@@ -63,18 +59,18 @@ TEST_F(SkinCatalogueTest, PassesOverHiddenFilesFoldersAndOtherKinds) {
     ASSERT_EQ(symlink("target", (skins() + "Link.bmp").c_str()), 0);
     ASSERT_EQ(symlink("gone", (skins() + "Dangling.bmp").c_str()), 0);
     ASSERT_EQ(symlink("Folder.bmp", (skins() + "FolderLink.bmp").c_str()), 0);
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(listed(), (std::set<std::string>{"Shown.bmp", "Link.bmp"}));
 }
 
 TEST_F(SkinCatalogueTest, RescanForgetsFilesThatAreGone) {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
         addSkin(name);
-    ScanSkins();
+    ScanSkins({skins()});
     ASSERT_EQ(SkinCount, 5);
     unlink((skins() + "b.bmp").c_str());
     unlink((skins() + "d.bmp").c_str());
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(SkinCount, 3);
     EXPECT_EQ(listed(), (std::set<std::string>{"a.bmp", "c.bmp", "e.bmp"}));
     EXPECT_EQ(FindSkin("b.bmp"), 0);
@@ -83,21 +79,21 @@ TEST_F(SkinCatalogueTest, RescanForgetsFilesThatAreGone) {
 
 TEST_F(SkinCatalogueTest, MissingOrEmptyFolderGivesNoSkins) {
     addSkin("a.bmp");
-    ScanSkins();
+    ScanSkins({skins()});
     ASSERT_EQ(SkinCount, 1);
     unlink((skins() + "a.bmp").c_str());
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(SkinCount, 0);
     EXPECT_EQ(FindSkin("a.bmp"), 0);
     rmdir(skins().c_str());
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(SkinCount, 0);
 }
 
 TEST_F(SkinCatalogueTest, NamesAreBytes) {
     const std::string name = "\xd7\xe0\xf1\xfb.bmp"; // not valid UTF-8
     addSkin(name);
-    ScanSkins();
+    ScanSkins({skins()});
     ASSERT_EQ(SkinCount, 1);
     EXPECT_EQ(SkinNames[1], name);
     EXPECT_EQ(FindSkin(name), 1);
@@ -106,9 +102,29 @@ TEST_F(SkinCatalogueTest, NamesAreBytes) {
 TEST_F(SkinCatalogueTest, HoldsAtMostItsCapacity) {
     for (int i = 0; i < MaxSkins + 5; ++i)
         addSkin("s" + std::to_string(i) + ".bmp");
-    ScanSkins();
+    ScanSkins({skins()});
     EXPECT_EQ(SkinCount, MaxSkins);
     EXPECT_EQ(listed().size(), std::size_t(MaxSkins));
+}
+
+// Folders are listed in order, sharing the capacity; on equal names the later one is found.
+TEST_F(SkinCatalogueTest, LaterFolderWinsOnEqualNames) {
+    const std::string second = folder.Path() + "More/";
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    addSkin("Wood.bmp");
+    addSkin("Sea.bmp");
+    folder.Write("More/Wood.bmp", "BM");
+    ScanSkins({skins(), second});
+    EXPECT_EQ(SkinCount, 3);
+    EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Wood.bmp"))], second + "Wood.bmp");
+    EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Sea.bmp"))], skins() + "Sea.bmp");
+    for (int i = 0; i < MaxSkins; ++i)
+        addSkin("s" + std::to_string(i) + ".bmp");
+    // A full first folder leaves no room for the second.
+    ScanSkins({skins(), second});
+    EXPECT_EQ(SkinCount, MaxSkins);
+    for (int k = 1; k <= SkinCount; ++k)
+        EXPECT_TRUE(SkinPaths[std::size_t(k)].starts_with(skins())) << SkinPaths[std::size_t(k)];
 }
 
 TEST(FindSkin, LastEqualEntryWins) {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Keeps what a settings load applies, as the window and the clock would; no face, no window.
+// Keeps what a settings load applies, as the window, the clock and the settings state would;
+// no face, no window.
 class StoredSettingsTarget : public SettingsTarget {
 public:
     int Left() const override { return left; }
@@ -14,6 +15,9 @@ public:
     TColor MinuteHandColor() const override { return minute; }
     TColor SecondHandColor() const override { return second; }
     bool ShowSecondHand() const override { return showSecond; }
+    bool ClockLocked() const override { return locked; }
+    bool StayOnTop() const override { return onTop; }
+    std::string CurrentSkin() const override { return skin; }
 
     void SetLeft(int value) override { left = value; }
     void SetTop(int value) override { top = value; }
@@ -22,12 +26,15 @@ public:
     void SetMinuteHandColor(TColor value) override { minute = value; }
     void SetSecondHandColor(TColor value) override { second = value; }
     void SetShowSecondHand(bool value) override { showSecond = value; }
-    void SetFormStyle(TFormStyle value) override { style = value; }
-    void LoadClockFace(const std::string&) override {}
+    void SetClockLocked(bool value) override { locked = value; }
+    void SetStayOnTop(bool value) override { onTop = value; }
+    void SetCurrentSkin(const std::string& name, const std::string&) override { skin = name; }
     void FitWindow() override {}
 
     int left = 504, top = 99, size = 225;
     TColor hour = clBlack, minute = clBlack, second = clRed;
     bool showSecond = true;
-    TFormStyle style = fsNormal;
+    bool locked = false;
+    bool onTop = false;
+    std::string skin;
 };
