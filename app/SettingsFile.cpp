@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "DirList.h"
 #include "Exceptions.h"
 #include "SkinCatalogue.h"
 #include "TextFile.h"
@@ -11,6 +12,8 @@
 namespace {
 
 void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
+    if (folders.CreateSettingsFolder)
+        CreateFolder(folders.SettingsFolder);
     platform::FileReplacement file(SettingsFilePath(folders));
     for (const std::string& line : {
              IntToStr(values.Left),

@@ -8,8 +8,11 @@
 // Where clock.ini and the skins are; each folder ends in "/".
 struct SettingsFolders {
     std::string SettingsFolder;
-    // Scanned in order; on equal names the later folder's skin is the one found.
+    // Scanned in order, sharing the capacity; a skin whose name an earlier folder listed is
+    // passed over, so the earlier folder's wins.
     std::vector<std::string> SkinFolders;
+    // Whether a missing settings folder is made on the first write, rather than failing it.
+    bool CreateSettingsFolder = false;
 };
 
 // The skin that a fresh default file names.

@@ -2,20 +2,32 @@
 
 #include "DirList.h"
 
+#include <unordered_set>
+
 int SkinCount = 0;
 std::array<std::string, MaxSkins + 1> SkinNames;
 std::array<std::string, MaxSkins + 1> SkinPaths;
 
 void ScanSkins(const std::vector<std::string>& folders) {
     SkinCount = 0;
+    // The names that earlier folders listed, which win; one folder's listing holds no name
+    // twice.
+    std::unordered_set<std::string> taken;
     for (const std::string& folder : folders) {
+        const int before = SkinCount;
         // Beyond the catalogue's capacity the first skins the listings give are kept.
-        const std::size_t room = std::size_t(MaxSkins - SkinCount);
-        for (std::string& name : ListFiles(folder, ".bmp", room)) {
+        for (std::string& name : ListFiles(folder, ".bmp", MaxSkins)) {
+            if (SkinCount == MaxSkins)
+                return;
+            if (taken.contains(name))
+                continue;
             ++SkinCount;
             SkinPaths[std::size_t(SkinCount)] = folder + name;
             SkinNames[std::size_t(SkinCount)] = std::move(name);
         }
+        if (&folder != &folders.back())
+            for (int k = before + 1; k <= SkinCount; ++k)
+                taken.insert(SkinNames[std::size_t(k)]);
     }
 }
 

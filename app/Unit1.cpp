@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "FileLayout.h"
 #include "FileName.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
@@ -192,6 +193,7 @@ void TForm1::SetFormStyle(TFormStyle value) {
 
 void TForm1::FormCreate() {
     InstallDir = ExecutableDirectory();
+    ChooseFileLayout(InstallDir);
     LoadSettings();
 }
 

@@ -3,6 +3,7 @@
 #include "CustomControl.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
+#include "FileLayout.h"
 #include "FileName.h"
 #include "Fonts.h"
 #include "Settings.h"
@@ -32,7 +33,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 TForm2* Form2 = nullptr;
@@ -572,20 +572,7 @@ std::string DesktopEntryExec(const std::string& path) {
 }
 
 std::string AutoRunEntryPath() {
-    std::string base;
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // The base directory rules ignore a relative or empty setting.
-    if (configHome && configHome[0] == '/') {
-        base = configHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* user = ::getpwuid(::getuid());
-            home = user ? user->pw_dir : "";
-        }
-        base = std::string(home) + "/.config";
-    }
-    return base + "/autostart/" + autoRunName + ".desktop";
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName + ".desktop";
 }
 
 void SetAutoRun(int mode) {

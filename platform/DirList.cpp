@@ -1,5 +1,8 @@
 #include "DirList.h"
 
+#include "TextFile.h"
+
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -45,4 +48,25 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view e
         names.emplace_back(name);
     }
     return names;
+}
+
+namespace {
+
+void createFolder(std::string path, mode_t mode) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty() || ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST)
+        return;
+    const auto slash = path.rfind('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0)
+        platform::RaiseIoError(errno, platform::FileAccess::Creating);
+    createFolder(path.substr(0, slash), 0700);
+    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
+        platform::RaiseIoError(errno, platform::FileAccess::Creating);
+}
+
+} // namespace
+
+void CreateFolder(const std::string& folder) {
+    createFolder(folder, 0777);
 }

@@ -11,3 +11,8 @@
 // file system gives. A folder that cannot be read lists nothing. At most `limit` names.
 std::vector<std::string> ListFiles(const std::string& folder, std::string_view extension,
                                    std::size_t limit);
+
+// Makes a folder (its path may end in "/") where it is missing, with the user's umask; the
+// missing folders above it are made private to the user, as the XDG base folder rules ask.
+// Raises EInOutError with the first failing step's errno.
+void CreateFolder(const std::string& folder);

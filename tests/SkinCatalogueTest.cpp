@@ -107,16 +107,16 @@ TEST_F(SkinCatalogueTest, HoldsAtMostItsCapacity) {
     EXPECT_EQ(listed().size(), std::size_t(MaxSkins));
 }
 
-// Folders are listed in order, sharing the capacity; on equal names the later one is found.
-TEST_F(SkinCatalogueTest, LaterFolderWinsOnEqualNames) {
+// Folders are listed in order, sharing the capacity; on equal names the earlier one is listed.
+TEST_F(SkinCatalogueTest, EarlierFolderWinsOnEqualNames) {
     const std::string second = folder.Path() + "More/";
     ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
     addSkin("Wood.bmp");
     addSkin("Sea.bmp");
     folder.Write("More/Wood.bmp", "BM");
     ScanSkins({skins(), second});
-    EXPECT_EQ(SkinCount, 3);
-    EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Wood.bmp"))], second + "Wood.bmp");
+    EXPECT_EQ(SkinCount, 2);
+    EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Wood.bmp"))], skins() + "Wood.bmp");
     EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Sea.bmp"))], skins() + "Sea.bmp");
     for (int i = 0; i < MaxSkins; ++i)
         addSkin("s" + std::to_string(i) + ".bmp");

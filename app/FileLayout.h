@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SettingsFile.h"
+
+#include <optional>
+#include <string>
+
+// Where clock.ini and the skins live. Portable, as in a build folder or an unpacked archive:
+// both in the executable's folder. Installed (a folder ../share/velmora/Skins and no Skins
+// folder beside the executable): clock.ini in the user's configuration folder, the user's
+// skins together with the installed ones, and nothing written under the prefix.
+enum class TFileLayout { flPortable, flInstalled };
+
+// Chooses the layout, once at start-up, from what lies beside the executable's folder (which
+// ends in "/") and from the user's XDG folders in the environment.
+void ChooseFileLayout(const std::string& executableFolder);
+TFileLayout CurrentFileLayout();
+// The folders of the installed layout: the user's skins first, then the installed ones.
+// Empty in the portable layout, whose folders follow InstallDir.
+const std::optional<SettingsFolders>& InstalledFolders();
+
+// A user's XDG base folder, without a final "/": the variable when it holds an absolute path
+// (the rules ignore any other value), else the home folder followed by "/" and the fallback.
+std::string XdgBaseFolder(const char* variable, const char* fallback);
