@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Measures what the clock costs on a desktop, beside xclock and a bare Qt clock.
 
-On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up):
-velmora at 225 x 225, `xclock -analog -update 1 -geometry 225x225` and tools/bare_clock.
-For each it reports CPU time per minute (all threads, utime + stime from /proc) of the
-program and of the X server during that minute, resident memory (VmRSS) at its end, and
-voluntary context switches per minute summed over all threads. Then it times velmora's
-start to its first painted frame, with a clock.ini naming a 600-pixel clock and skin and
-without any clock.ini, and gives the medians and their ratio.
+On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
+the rounds interleaved: velmora at 225 px with the Classic skin and at 600 px with Classic
+and with Ring (a see-through centre), `xclock -analog -update 1` at 225 and 600 px, and
+tools/bare_clock. With --baseline-build, another build's velmora runs the same three cases
+beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
+of the program and of the X server during that minute, resident memory (VmRSS) at its end,
+and voluntary context switches per minute summed over all threads; then one table of the
+medians with each target (program plus X server against xclock of the same size; switches
+against the bare Qt clock; memory against the bare Qt clock + 2 MiB; against the baseline,
+within 5 %) and whether it is met. With --starts N it also times velmora's start to its
+first painted frame, with a clock.ini naming a 600-pixel clock and skin and without any
+clock.ini, and gives the medians and their ratio.
 
-    scripts/measure.py [--build-dir build] [--seconds 60] [--rounds 1] [--starts 7]
+    scripts/measure.py [--build-dir build] [--baseline-build DIR] [--seconds 60]
+                       [--rounds 2] [--starts 0] [--only "velmora 225 Classic,xclock 225"]
 
 The build directory must hold velmora (with Skins beside it) and tools/bare_clock.
 """
@@ -194,14 +200,84 @@ def time_first_frame(desktop, reader, install, clock_ini, centre, timeout=15):
         time.sleep(0.3)
 
 
+def install_copy(desktop, build, size, skin, name):
+    """A folder holding a copy of a build's velmora and Skins, with a clock.ini for it."""
+    folder = tempfile.mkdtemp(prefix=f"install-{name}-", dir=desktop.tmp)
+    shutil.copy2(os.path.join(build, "velmora"), folder)
+    shutil.copytree(os.path.join(build, "Skins"), os.path.join(folder, "Skins"))
+    with open(os.path.join(folder, "clock.ini"), "wb") as f:
+        f.write(harness.clock_ini(left=100, top=100, size=size, skin=skin))
+    return folder
+
+
+def verdict(ok):
+    return "met" if ok else "NOT met"
+
+
+def report(median, cases, baseline):
+    """Prints one table of the medians with each target's ratio and verdict."""
+    print()
+    print("Per minute, medians; CPU in ms from utime + stime, [in brackets] from schedstat; "
+          "ratios from schedstat.")
+    print(f"{'program':<30} {'CPU prog':>15} {'CPU X':>15} {'CPU sum':>15} {'RSS MiB':>8} "
+          f"{'vol. cs':>8} {'thr':>4}  {'target':<26} {'ratio':>6}  verdict")
+
+    def ms(stat, run):
+        return f"{stat * 1000:>5.0f} [{run * 1000:>6.1f}]"
+
+    # Ratios come from schedstat: utime + stime counts whole clock ticks, too coarse for a
+    # program that idles.
+    def total(m):
+        return m["run"] + m["xrun"]
+    bare = median.get("bare Qt")
+    for name, m in median.items():
+        target, ratio, ok = "", "", ""
+        case = cases.get(name)
+        if case and case.get("xclock") in median:
+            limit = case["limit"]
+            x = median[case["xclock"]]
+            r = total(m) / total(x) if total(x) > 0 else float("inf")
+            target = f"sum <= {limit:.2f} x {case['xclock']}"
+            ratio = f"{r:.2f}"
+            ok = verdict(r <= limit)
+        print(f"{name:<30} {ms(m['cpu'], m['run']):>15} {ms(m['xcpu'], m['xrun']):>15} "
+              f"{ms(total(m), m['run'] + m['xrun']):>15} {m['rss']:>8.1f} "
+              f"{m['switches']:>8.0f} {m['threads']:>4.0f}  {target:<26} {ratio:>6}  {ok}")
+    if bare:
+        print()
+        for name, case in cases.items():
+            if name not in median:
+                continue
+            m = median[name]
+            print(f"{name:<30} switches {m['switches']:>5.0f} <= bare Qt "
+                  f"{bare['switches']:.0f}: {verdict(m['switches'] <= bare['switches'])}; "
+                  f"RSS {m['rss']:.1f} <= bare Qt + 2 = {bare['rss'] + 2:.1f} MiB: "
+                  f"{verdict(m['rss'] <= bare['rss'] + 2.0)}")
+    if baseline:
+        print()
+        for name in cases:
+            old = f"{name} (baseline)"
+            if name not in median or old not in median:
+                continue
+            m, b = median[name], median[old]
+            cpu = total(m) / total(b) if total(b) > 0 else float("inf")
+            rss = m["rss"] / b["rss"]
+            print(f"{name:<30} vs baseline: CPU sum {cpu:.2f} x, RSS {rss:.2f} x "
+                  f"(within 5 %: CPU {verdict(cpu <= 1.05)}, RSS {verdict(rss <= 1.05)})")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build-dir", default=os.environ.get("VELMORA_BUILD_DIR", "build"))
+    parser.add_argument("--baseline-build", default=None,
+                        help="another build (velmora and Skins) measured beside this one")
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--warmup", type=float, default=5.0)
-    parser.add_argument("--rounds", type=int, default=1,
+    parser.add_argument("--rounds", type=int, default=2,
                         help="minutes per program, interleaved; medians are reported")
-    parser.add_argument("--starts", type=int, default=7, help="timed starts per case")
+    parser.add_argument("--starts", type=int, default=0, help="timed starts per case")
+    parser.add_argument("--only", default=None,
+                        help="comma-separated program names to run (default: all)")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     os.environ["VELMORA_BUILD_DIR"] = build
@@ -212,17 +288,28 @@ def main():
 
     desktop = harness.Desktop().start()
     try:
-        install = tempfile.mkdtemp(prefix="install-", dir=desktop.tmp)
-        shutil.copy2(os.path.join(build, "velmora"), install)
-        shutil.copytree(os.path.join(build, "Skins"), os.path.join(install, "Skins"))
-        with open(os.path.join(install, "clock.ini"), "wb") as f:
-            f.write(harness.clock_ini(left=504, top=99, size=225))
-        programs = [
-            ("velmora", [os.path.join(install, "velmora")], install),
-            ("xclock", ["xclock", "-analog", "-update", "1", "-geometry", "225x225+504+99"],
-             desktop.tmp),
-            ("bare Qt", [bare], desktop.tmp),
-        ]
+        builds = [("", build)]
+        if args.baseline_build:
+            builds.append((" (baseline)", os.path.abspath(args.baseline_build)))
+        programs = []
+        cases = {}
+        for label, size, skin, xclock, limit in [("velmora 225 Classic", 225, "Classic.bmp",
+                                                  "xclock 225", 0.75),
+                                                 ("velmora 600 Classic", 600, "Classic.bmp",
+                                                  "xclock 600", 0.75),
+                                                 ("velmora 600 Ring", 600, "Ring.bmp",
+                                                  "xclock 600", 1.0)]:
+            cases[label] = {"xclock": xclock, "limit": limit}
+            for suffix, path in builds:
+                folder = install_copy(desktop, path, size, skin, f"{size}{skin}{bool(suffix)}")
+                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder))
+        for size in (225, 600):
+            programs.append((f"xclock {size}", ["xclock", "-analog", "-update", "1", "-geometry",
+                                                 f"{size}x{size}+100+100"], desktop.tmp))
+        programs.append(("bare Qt", [bare], desktop.tmp))
+        if args.only:
+            wanted = {n.strip() for n in args.only.split(",")}
+            programs = [p for p in programs if p[0] in wanted]
         results = {name: [] for name, _, _ in programs}
         for round_ in range(args.rounds):
             for name, argv, cwd in programs:
@@ -232,34 +319,10 @@ def main():
 
         median = {name: {key: statistics.median(r[key] for r in runs) for key in runs[0]}
                   for name, runs in results.items()}
-        print()
-        print("Per minute; CPU in ms from utime + stime, [in brackets] from schedstat.")
-        print(f"{'':<10} {'CPU prog':>16} {'CPU X server':>16} {'CPU sum':>16} "
-              f"{'RSS MiB':>8} {'vol. cs':>8} {'threads':>8}")
-
-        def ms(stat, run):
-            return f"{stat * 1000:>6.0f} [{run * 1000:>6.1f}]"
-        for name, m in median.items():
-            print(f"{name:<10} {ms(m['cpu'], m['run']):>16} {ms(m['xcpu'], m['xrun']):>16} "
-                  f"{ms(m['cpu'] + m['xcpu'], m['run'] + m['xrun']):>16} "
-                  f"{m['rss']:>8.1f} {m['switches']:>8.0f} {m['threads']:>8.0f}")
-        v, x, b = median["velmora"], median["xclock"], median["bare Qt"]
-
-        def verdict(ok):
-            return "met" if ok else "NOT met"
-        print()
-        print(f"wake-ups: velmora {v['switches']:.0f} <= bare Qt {b['switches']:.0f}: "
-              f"{verdict(v['switches'] <= b['switches'])}")
-        print(f"memory:   velmora {v['rss']:.1f} MiB within 2 MiB of bare Qt {b['rss']:.1f} MiB: "
-              f"{verdict(v['rss'] <= b['rss'] + 2.0)}")
-        print(f"CPU:      velmora + X {(v['cpu'] + v['xcpu']) * 1000:.0f} ms <= xclock + X "
-              f"{(x['cpu'] + x['xcpu']) * 1000:.0f} ms: "
-              f"{verdict(v['cpu'] + v['xcpu'] <= x['cpu'] + x['xcpu'] + 1e-9)} "
-              f"(schedstat {(v['run'] + v['xrun']) * 1000:.1f} ms <= "
-              f"{(x['run'] + x['xrun']) * 1000:.1f} ms: "
-              f"{verdict(v['run'] + v['xrun'] <= x['run'] + x['xrun'])})")
+        report(median, cases, bool(args.baseline_build))
 
         if args.starts > 0:
+            install = install_copy(desktop, build, 225, None, "starts")
             skins = os.path.join(install, "Skins")
             big = [n for n in harness.skin_names() if bmp_width(os.path.join(skins, n)) == 600]
             if not big:
