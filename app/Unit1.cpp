@@ -7,6 +7,7 @@
 #include "ScreenPlacement.h"
 #include "Settings.h"
 #include "SettingsFile.h"
+#include "X11Surface.h"
 #include "X11Window.h"
 
 #include <QAction>
@@ -149,7 +150,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
         if (autoSize_)
             FitToClock();
     };
-    VpClock1->OnFramePainted = [this](const QImage& frame) { UpdateKeyMask(frame); };
+    // On X11 the platform shows the window and cuts its key colour out itself; elsewhere the
+    // window's mask does.
+    if (!platform::PaintKeyedWindowDirect(this, keyColor))
+        VpClock1->OnFramePainted = [this](const QImage& frame) { UpdateKeyMask(frame); };
     // A clock that cannot start is reported; the window still comes up.
     platform::Guarded([this] { VpClock1->EndLoading(); });
 

@@ -1,6 +1,7 @@
 #include "CustomControl.h"
 
 #include "ErrorBox.h"
+#include "X11Surface.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,6 +31,12 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
     setGeometry(left_, top_, width_, height_);
     if (resized && OnBoundsChanged)
         OnBoundsChanged();
+}
+
+void TCustomControl::Invalidate() {
+    // A window that the platform paints itself is not repainted through Qt.
+    if (!platform::InvalidateDirect(this, rect()))
+        update();
 }
 
 void TCustomControl::SetColor(TColor value) {

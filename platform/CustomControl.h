@@ -37,7 +37,7 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
 
     // Asks for a repaint of the whole control later.
-    void Invalidate() { update(); }
+    void Invalidate();
 
     TColor Color() const { return color_; }
     void SetColor(TColor value);

@@ -483,6 +483,19 @@ class Velmora:
 
     def start(self):
         """Starts the program and waits for its main window to be mapped and painted."""
+        self.start_process()
+        try:
+            self.window = wait_until(self._main_window, timeout=15, what="the clock window")
+        except AssertionError as e:
+            seen = [(w.geometry, w.title) for w in self.windows()]
+            raise AssertionError(f"{e}; the program's windows: {seen}; its output: "
+                                 f"{self.log()!r}") from None
+        self.wait_painted()
+        self.wait_stable()
+        return self
+
+    def start_process(self):
+        """Starts the program without waiting for anything."""
         env = self.desktop.env
         if self.fake_time:
             env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
@@ -496,24 +509,32 @@ class Velmora:
         self.process = self.desktop.spawn([os.path.join(self.folder, "velmora")], env=env,
                                           cwd=self.desktop.tmp, stdout=self._log,
                                           stderr=subprocess.STDOUT)
-        try:
-            self.window = wait_until(self._main_window, timeout=15, what="the clock window")
-        except AssertionError as e:
-            seen = [(w.geometry, w.title) for w in self.windows()]
-            raise AssertionError(f"{e}; the program's windows: {seen}; its output: "
-                                 f"{self.log()!r}") from None
+
+    def start_past_error_box(self):
+        """Starts a program whose start-up raises an error: closes the error box (Return)
+        once it is up, then waits for the main window as start() does."""
+        self.window = None
+        box_only = lambda w: w.title == "Velmora v1.0"
+        self.start_process()
+        box = wait_until(lambda: next((w for w in self.windows() if box_only(w)), None),
+                         timeout=15, what="the error box")
+        self.desktop.key("Return")
+        wait_until(lambda: not any(w.id == box.id for w in self.windows()), timeout=5,
+                   what="the error box to close")
+        self.window = wait_until(lambda: self._main_window(title="Velmora v1.1"), timeout=15,
+                                 what="the clock window")
         self.wait_painted()
         self.wait_stable()
         return self
 
-    def _main_window(self):
+    def _main_window(self, title="Velmora"):
         if self.process.poll() is not None:
             raise AssertionError(f"velmora ended early with {self.process.returncode}: "
                                  f"{self.log()}")
         for wid in self.desktop.windows_of(self.process.pid):
             info = self.desktop.window_info(wid)
             if info and info.viewable and not info.override_redirect and \
-                    info.title.startswith("Velmora"):
+                    info.title.startswith(title):
                 return wid
         return None
 

@@ -1,0 +1,412 @@
+#include "X11Surface.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+// How the window reaches the screen. Qt's own window for the clock stays as Qt made it (its
+// visual, events, input, the window manager's view of it); inside it lies a child window of
+// the same size and visual that shows the picture and lets every input event through to its
+// parent. The child's background is a server-side pixmap that always holds the current
+// frame, so the X server itself repaints anything that becomes visible (a change of shape,
+// a window moved away) with no event for the program and no round trip. A paint puts the
+// changed rectangles into the pixmap, changes the parent's shape only where key pixels
+// changed (rectangles subtracted and added), then repaints those rectangles of the child
+// from its background, all in one batch of requests: the shape that cuts a frame is that
+// frame's own. Qt's hidden paints of its own window never show.
+
+namespace platform {
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The pixel layouts this writes: 32 bits per pixel, least significant byte first, for the
+// depths 24 (xRGB) and 32 (ARGB).
+bool knownPixelLayout(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    bool depth24 = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == 24 && it.data->bits_per_pixel == 32)
+            depth24 = true;
+        if (it.data->depth == 32 && it.data->bits_per_pixel != 32)
+            return false;
+    }
+    return depth24;
+}
+
+// Whether the screen offers a 32-bit TrueColor visual, which Qt gives a translucent window.
+bool hasArgbVisual(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+             xcb_depth_next(&depth)) {
+            if (depth.data->depth != 32)
+                continue;
+            for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                    return true;
+        }
+    return false;
+}
+
+class KeyedSurface;
+
+std::vector<KeyedSurface*>& surfaces() {
+    static std::vector<KeyedSurface*> list;
+    return list;
+}
+
+class KeyedSurface final : public QObject {
+public:
+    KeyedSurface(QWidget* window, QRgb key, xcb_connection_t* c)
+        : QObject(window), window_(window), key_(key & 0xFFFFFFu), c_(c) {
+        surfaces().push_back(this);
+        window->installEventFilter(this);
+    }
+
+    ~KeyedSurface() override {
+        std::erase(surfaces(), this);
+        release();
+    }
+
+    QWidget* Window() const { return window_; }
+
+    void Invalidate(const QRegion& region) {
+        pending_ += region;
+        if (posted_)
+            return;
+        posted_ = true;
+        // Low priority, as Qt posts its own update requests: input and timers go first.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                    Qt::LowEventPriority);
+    }
+
+    bool Retained(const void* device) const { return device == &image_ && !fresh_; }
+
+    void Report(const QWidget* widget, std::span<const QRect> rects) {
+        if (!rendering_)
+            return;
+        const QPoint offset = widget->mapTo(window_, QPoint());
+        QRegion changed;
+        for (const QRect& r : rects)
+            changed += r.translated(offset);
+        const QRect area = QRect(offset, widget->size());
+        reported_ = (reported_ - area) + (changed & area);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // Sent before the window is mapped: the first frame and its shape go first.
+            if (prepare())
+                paint(QRegion(QRect(QPoint(), size_)));
+            break;
+        case QEvent::Resize:
+        case QEvent::WinIdChange:
+            if (window_->isVisible() && prepare())
+                paint(QRegion(QRect(QPoint(), size_)));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest)
+            return QObject::event(event);
+        posted_ = false;
+        QRegion region = pending_;
+        pending_ = QRegion();
+        if (window_->isVisible() && prepare())
+            paint(region);
+        return true;
+    }
+
+private:
+    // Makes the child window and pixmap for Qt's current native window and size; a new
+    // native window or size starts from an empty shape and a whole frame.
+    bool prepare() {
+        const auto parent = static_cast<xcb_window_t>(window_->winId());
+        const QSize size = window_->size();
+        if (parent == parent_ && size == size_ && child_ != XCB_WINDOW_NONE)
+            return true;
+        if (size.isEmpty())
+            return false;
+        if (parent != parent_) {
+            release();
+            parent_ = parent;
+            auto geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, parent_), nullptr);
+            if (!geometry)
+                return false;
+            depth_ = geometry->depth;
+            std::free(geometry);
+            if (depth_ != 24 && depth_ != 32)
+                return false;
+        }
+        if (pixmap_ != XCB_PIXMAP_NONE)
+            xcb_free_pixmap(c_, pixmap_);
+        size_ = size;
+        const auto w = static_cast<std::uint16_t>(std::min(size.width(), 0x7FFF));
+        const auto h = static_cast<std::uint16_t>(std::min(size.height(), 0x7FFF));
+        pixmap_ = xcb_generate_id(c_);
+        xcb_create_pixmap(c_, depth_, pixmap_, parent_, w, h);
+        if (child_ == XCB_WINDOW_NONE) {
+            child_ = xcb_generate_id(c_);
+            const std::uint32_t values[] = {pixmap_};
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, child_, parent_, 0, 0, w, h, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                              XCB_CW_BACK_PIXMAP, values);
+            // Every press and move goes to Qt's window beneath.
+            xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                 XCB_CLIP_ORDERING_UNSORTED, child_, 0, 0, 0, nullptr);
+            xcb_map_window(c_, child_);
+        } else {
+            const std::uint32_t back[] = {pixmap_};
+            xcb_change_window_attributes(c_, child_, XCB_CW_BACK_PIXMAP, back);
+            const std::uint32_t extent[] = {w, h};
+            xcb_configure_window(c_, child_,
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+        }
+        // Nothing shows until the first frame says what does.
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, 0, nullptr);
+        image_ = QImage(size, QImage::Format_RGB32);
+        image_.fill(0u);
+        shown_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
+        fresh_ = true;
+        return !image_.isNull();
+    }
+
+    void release() {
+        // A window of Qt's that is already gone took the child with it.
+        if (child_ != XCB_WINDOW_NONE && parent_ == currentParent())
+            xcb_destroy_window(c_, child_);
+        if (pixmap_ != XCB_PIXMAP_NONE)
+            xcb_free_pixmap(c_, pixmap_);
+        child_ = XCB_WINDOW_NONE;
+        pixmap_ = XCB_PIXMAP_NONE;
+        parent_ = XCB_WINDOW_NONE;
+        size_ = QSize();
+    }
+
+    xcb_window_t currentParent() const {
+        QWindow* handle = window_->windowHandle();
+        return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId())
+                                          : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // Paints the region of the window into the kept picture and sends what changed.
+    void paint(const QRegion& requested) {
+        const QRegion region = requested & QRect(QPoint(), size_);
+        if (region.isEmpty())
+            return;
+        reported_ = region;
+        rendering_ = true;
+        window_->render(&image_, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        rendering_ = false;
+        fresh_ = false;
+        send(reported_ & region);
+    }
+
+    void send(const QRegion& region) {
+        add_.clear();
+        remove_.clear();
+        for (const QRect& r : region) {
+            diffShape(r);
+            putImage(r);
+        }
+        if (!remove_.empty())
+            xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
+                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                                 static_cast<std::uint32_t>(remove_.size()), remove_.data());
+        if (!add_.empty())
+            xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                                 static_cast<std::uint32_t>(add_.size()), add_.data());
+        for (const QRect& r : region)
+            xcb_clear_area(c_, 0, child_, static_cast<std::int16_t>(r.x()),
+                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
+                           static_cast<std::uint16_t>(r.height()));
+        xcb_flush(c_);
+    }
+
+    // Collects the runs of pixels of one rectangle whose place in the shape changes, joining
+    // equal runs of consecutive rows into one rectangle.
+    void diffShape(const QRect& r) {
+        const int w = size_.width();
+        const std::size_t addFrom = add_.size();
+        const std::size_t removeFrom = remove_.size();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+            std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * w;
+            int x = r.left();
+            while (x <= r.right()) {
+                const std::uint8_t in = (row[x] & 0xFFFFFFu) != key_;
+                if (in == shown[x]) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
+                       shown[x] != in) {
+                    shown[x] = in;
+                    ++x;
+                }
+                addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
+            }
+        }
+    }
+
+    static void addRun(std::vector<xcb_rectangle_t>& rects, std::size_t from, int x, int y,
+                       int width) {
+        // The rectangles of this pass that ended on the row above are the only candidates.
+        for (std::size_t i = rects.size(); i-- > from;) {
+            xcb_rectangle_t& rect = rects[i];
+            if (rect.y + rect.height < y)
+                break;
+            if (rect.x == x && rect.width == width && rect.y + rect.height == y) {
+                ++rect.height;
+                return;
+            }
+        }
+        rects.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         static_cast<std::uint16_t>(width), 1});
+    }
+
+    void putImage(const QRect& r) {
+        const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
+        // Requests are limited in length; a large rectangle goes in bands of rows.
+        const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64;
+        const int bandRows = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
+        for (int top = r.top(); top <= r.bottom(); top += bandRows) {
+            const int rows = std::min(bandRows, r.bottom() + 1 - top);
+            scratch_.resize(static_cast<std::size_t>(r.width()) * rows);
+            std::uint32_t* out = scratch_.data();
+            for (int y = top; y < top + rows; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + r.x();
+                if (depth_ == 32) {
+                    // Key pixels fully transparent, every other pixel opaque.
+                    for (int x = 0; x < r.width(); ++x)
+                        *out++ = (row[x] & 0xFFFFFFu) == key_ ? 0u : (row[x] | 0xFF000000u);
+                } else {
+                    out = std::copy(row, row + r.width(), out);
+                }
+            }
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc(),
+                          static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(rows),
+                          static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(top), 0,
+                          depth_, static_cast<std::uint32_t>(rowBytes * rows),
+                          reinterpret_cast<const std::uint8_t*>(scratch_.data()));
+        }
+    }
+
+    xcb_gcontext_t gc() {
+        if (gc_ == XCB_NONE || gcDepth_ != depth_) {
+            if (gc_ != XCB_NONE)
+                xcb_free_gc(c_, gc_);
+            gc_ = xcb_generate_id(c_);
+            const std::uint32_t values[] = {0};
+            xcb_create_gc(c_, gc_, pixmap_, XCB_GC_GRAPHICS_EXPOSURES, values);
+            gcDepth_ = depth_;
+        }
+        return gc_;
+    }
+
+    QWidget* window_;
+    QRgb key_;
+    xcb_connection_t* c_;
+    xcb_window_t parent_ = XCB_WINDOW_NONE;
+    xcb_window_t child_ = XCB_WINDOW_NONE;
+    xcb_pixmap_t pixmap_ = XCB_PIXMAP_NONE;
+    xcb_gcontext_t gc_ = XCB_NONE;
+    std::uint8_t depth_ = 0;
+    std::uint8_t gcDepth_ = 0;
+    QSize size_;
+    // What the window shows, and which of its pixels its shape holds.
+    QImage image_;
+    std::vector<std::uint8_t> shown_;
+    QRegion pending_;
+    QRegion reported_;
+    bool posted_ = false;
+    bool rendering_ = false;
+    bool fresh_ = true;
+    std::vector<std::uint32_t> scratch_;
+    std::vector<xcb_rectangle_t> add_;
+    std::vector<xcb_rectangle_t> remove_;
+};
+
+KeyedSurface* surfaceOf(const QWidget* widget) {
+    if (!widget)
+        return nullptr;
+    const QWidget* window = widget->window();
+    for (KeyedSurface* s : surfaces())
+        if (s->Window() == window)
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+bool PaintKeyedWindowDirect(QWidget* window, QRgb key) {
+    if (!window || !window->isWindow() || surfaceOf(window))
+        return surfaceOf(window) != nullptr;
+    xcb_connection_t* c = connection();
+    if (!c || qEnvironmentVariableIsSet("VELMORA_QT_PAINT") || !knownPixelLayout(c))
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return false;
+    // A 32-bit visual, where there is one: compositors then draw no shadow around the dial
+    // and repaint what lies beneath its transparent pixels.
+    if (hasArgbVisual(c))
+        window->setAttribute(Qt::WA_TranslucentBackground);
+    new KeyedSurface(window, key, c);
+    return true;
+}
+
+bool PaintsDirect(const QWidget* widget) {
+    return surfaceOf(widget) != nullptr;
+}
+
+bool InvalidateDirect(const QWidget* widget, const QRect& rect) {
+    KeyedSurface* surface = surfaceOf(widget);
+    if (!surface)
+        return false;
+    const QRect visible = rect & widget->rect();
+    if (!visible.isEmpty())
+        surface->Invalidate(QRegion(visible.translated(widget->mapTo(widget->window(),
+                                                                      QPoint()))));
+    return true;
+}
+
+bool PaintTargetRetained(const QWidget* widget, const void* device) {
+    KeyedSurface* surface = surfaceOf(widget);
+    return surface && surface->Retained(device);
+}
+
+void ReportChangedRects(const QWidget* widget, std::span<const QRect> rects) {
+    if (KeyedSurface* surface = surfaceOf(widget))
+        surface->Report(widget, rects);
+}
+
+} // namespace platform
