@@ -5,6 +5,7 @@
 #include "VpClock.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,14 +35,16 @@ int main(int argc, char** argv) {
     if (std::string(argv[1]) != "-")
         LoadPictureFromFile(o.ClockFace(), argv[1]);
     QImage screen(size, size, QImage::Format_RGB32);
-    TCanvas target(&screen);
     const QRgb key = PlainColorToRgb(clFuchsia);
     for (int i = 4; i < argc; ++i) {
         int h = 0, m = 0, s = 0;
         if (std::sscanf(argv[i], "%d:%d:%d", &h, &m, &s) != 3)
             return 2;
         clock.UpdateDisplayTime(platform::EncodeTime(h, m, s, 0));
-        clock.RenderAnalogTo(target);
+        {
+            QPainter target(&screen);
+            clock.RenderAnalogTo(target);
+        }
         std::printf("P6 %d %d 255\n", size, size);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
