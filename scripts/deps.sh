@@ -16,6 +16,10 @@ packages=(
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# The window managers and compositors that ctest --preset desktops tries the clock on.
+if [[ "${1:-}" == "--desktops" ]]; then
+  packages+=(metacity xfwm4 mutter kwin-x11 dbus-daemon)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -257,10 +257,14 @@ class Desktop:
         self.display = ":" + number.decode().strip()
         self.xvfb = xvfb
         self.set_root_colour(self.root_colour)
+        self.start_window_manager()
+        return self
+
+    def start_window_manager(self):
+        """Starts openbox and waits until it manages the screen."""
         self.openbox = self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         wait_until(self._wm_running, timeout=10, what="openbox to manage the screen")
-        return self
 
     def _wm_running(self):
         out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)

@@ -1,0 +1,183 @@
+"""The window managers and compositors that the clock is tried on, each on its own Xvfb.
+
+A desktop of this module is a harness.Desktop whose window manager is one of WINDOW_MANAGERS
+instead of openbox. start() returns once the window manager manages the screen and, for a
+compositing one, once its compositor owns the screen's compositing selection, so a window
+mapped after that is drawn by the compositor from its first frame.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import harness
+from harness import wait_until
+
+
+class WindowManager:
+    """How to start one window manager: its command line and whether it composites."""
+
+    def __init__(self, name, argv, compositing, session_bus=False):
+        self.name = name
+        self.argv = argv
+        self.compositing = compositing
+        self.session_bus = session_bus
+
+    def installed(self):
+        return shutil.which(self.argv[0]) is not None
+
+
+WINDOW_MANAGERS = {wm.name: wm for wm in [
+    WindowManager("metacity", ["metacity", "--replace", "--sm-disable"], compositing=True),
+    WindowManager("xfwm4", ["xfwm4", "--replace", "--compositor=on", "--sm-client-disable"],
+                  compositing=True),
+    WindowManager("xfwm4-no-compositor",
+                  ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"],
+                  compositing=False),
+    # GNOME on Xorg: the compositor and window manager that gnome-shell is built on.
+    WindowManager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], compositing=True,
+                  session_bus=True),
+    WindowManager("kwin_x11", ["kwin_x11", "--replace"], compositing=True, session_bus=True),
+]}
+
+
+class _Xlib:
+    """The few libX11 calls that no command-line tool offers: who owns a selection."""
+
+    def __init__(self):
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XInternAtom.restype = ctypes.c_ulong
+        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        lib.XGetSelectionOwner.restype = ctypes.c_ulong
+        lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib = lib
+
+    def selection_owner(self, display, selection):
+        """The window that owns the selection on the display, or 0."""
+        connection = self.lib.XOpenDisplay(display.encode())
+        if not connection:
+            return 0
+        try:
+            atom = self.lib.XInternAtom(connection, selection.encode(), 0)
+            return self.lib.XGetSelectionOwner(connection, atom)
+        finally:
+            self.lib.XCloseDisplay(connection)
+
+
+    def desktop_window(self, display, colour, width, height):
+        """Maps a screen-sized window of one colour of the desktop type, which every
+        window manager keeps below all others and undecorated, and keeps it until the process
+        ends. A compositor paints its own backdrop over the root window's colour; this window
+        lies above that backdrop."""
+        lib = self.lib
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        lib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                        ctypes.c_void_p, ctypes.c_int]
+        lib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XFlush.argtypes = [ctypes.c_void_p]
+        connection = lib.XOpenDisplay(display.encode())
+        if not connection:
+            raise RuntimeError(f"cannot open {display}")
+        pixel = (colour[0] << 16) | (colour[1] << 8) | colour[2]
+        window = lib.XCreateSimpleWindow(connection, lib.XDefaultRootWindow(connection), 0, 0,
+                                         width, height, 0, pixel, pixel)
+        atom = lambda name: lib.XInternAtom(connection, name.encode(), 0)
+        desktop_type = (ctypes.c_ulong * 1)(atom("_NET_WM_WINDOW_TYPE_DESKTOP"))
+        lib.XChangeProperty(connection, window, atom("_NET_WM_WINDOW_TYPE"), 4,  # XA_ATOM
+                            32, 0, desktop_type, 1)  # PropModeReplace
+        name = b"velmora-test-desktop"
+        lib.XChangeProperty(connection, window, 39, 31, 8, 0, name, len(name))  # WM_NAME
+        lib.XMapWindow(connection, window)
+        lib.XFlush(connection)
+        return connection
+
+
+_xlib = None
+
+
+def selection_owner(display, selection):
+    global _xlib
+    if _xlib is None:
+        _xlib = _Xlib()
+    return _xlib.selection_owner(display, selection)
+
+
+class WindowManagerDesktop(harness.Desktop):
+    """An Xvfb display managed by one of WINDOW_MANAGERS."""
+
+    def __init__(self, window_manager, **kwargs):
+        super().__init__(**kwargs)
+        self.window_manager = window_manager
+        self.bus_address = None
+
+    @property
+    def env(self):
+        env = super().env
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        return env
+
+    def start_window_manager(self):
+        wm = self.window_manager
+        if wm.session_bus:
+            self._start_session_bus()
+        log = open(os.path.join(self.tmp, f"{wm.name}.log"), "wb")
+        self.wm_process = self.spawn(wm.argv, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+
+        def ready():
+            if self.wm_process.poll() is not None:
+                raise AssertionError(f"{wm.name} ended early with {self.wm_process.returncode}: "
+                                     f"{self.wm_log()}")
+            if not self._wm_running():
+                return False
+            return not wm.compositing or \
+                selection_owner(self.display, "_NET_WM_CM_S0") != 0
+        wait_until(ready, timeout=30, what=f"{wm.name} to manage the screen")
+        self._show_desktop_window()
+
+    def _show_desktop_window(self):
+        self.spawn([sys.executable, os.path.abspath(__file__), "--desktop-window", self.display,
+                    "%02x%02x%02x" % self.root_colour, str(self.screen[0]), str(self.screen[1])])
+
+        def shown():
+            return self.capture(0, self.screen[1] - 40, 40, 40).count(self.root_colour) == 1600
+        wait_until(shown, timeout=15, what="the desktop window on the screen")
+
+    def _start_session_bus(self):
+        # Some managers register on the session bus and wait for it; each desktop has its own.
+        read_end, write_end = os.pipe()
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                    f"--print-address={write_end}"], pass_fds=(write_end,),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as f:
+            self.bus_address = f.readline().decode().strip()
+        if not self.bus_address:
+            raise AssertionError("dbus-daemon gave no address")
+
+    def wm_log(self):
+        path = os.path.join(self.tmp, f"{self.window_manager.name}.log")
+        with open(path, "rb") as f:
+            return f.read().decode(errors="replace")[-2000:]
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["--desktop-window"]:
+    display, colour, width, height = sys.argv[2:6]
+    rgb = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+    _Xlib().desktop_window(display, rgb, int(width), int(height))
+    while True:
+        time.sleep(3600)
