@@ -16,10 +16,13 @@ holds the velmora executable and its Skins folder).
 """
 
 import ctypes
+import hashlib
 import os
+import pwd
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -500,7 +503,7 @@ class Velmora:
 
     def start_process(self):
         """Starts the program without waiting for anything."""
-        env = self.desktop.env
+        env = self.environment()
         if self.fake_time:
             env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
             env["LD_PRELOAD"] = FAKETIME_LIBRARY
@@ -510,9 +513,14 @@ class Velmora:
             env["TZ"] = "UTC"
         self.log_path = os.path.join(self.folder, "velmora.log")
         self._log = open(self.log_path, "wb")
-        self.process = self.desktop.spawn([os.path.join(self.folder, "velmora")], env=env,
-                                          cwd=self.desktop.tmp, stdout=self._log,
-                                          stderr=subprocess.STDOUT)
+        self.process = self.desktop.spawn(self.command(), env=env, cwd=self.desktop.tmp,
+                                          stdout=self._log, stderr=subprocess.STDOUT)
+
+    def environment(self):
+        return self.desktop.env
+
+    def command(self):
+        return [os.path.join(self.folder, "velmora")]
 
     def start_past_error_box(self):
         """Starts a program whose start-up raises an error: closes the error box (Return)
@@ -636,6 +644,110 @@ class Velmora:
         return os.stat(self.ini_path).st_mtime_ns if os.path.exists(self.ini_path) else None
 
 
+def install(prefix):
+    """Installs the build into prefix with cmake --install, as a user would from the source."""
+    subprocess.run(["cmake", "--install", build_dir(), "--prefix", prefix], check=True,
+                   capture_output=True, timeout=120)
+
+
+def tree_snapshot(root):
+    """Every path under root with its kind, mode, owner, size, modification time and, for a
+    file, a digest of its bytes: two snapshots are equal only when nothing there changed."""
+    snapshot = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            digest = None
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            snapshot[os.path.relpath(path, root)] = (
+                info.st_mode, info.st_uid, info.st_gid, info.st_size, info.st_mtime_ns, digest)
+    return snapshot
+
+
+def write_bmp(path, size, colour):
+    """A square 24-bit BMP of one colour (r, g, b)."""
+    row = bytes(colour[::-1]) * size
+    row += b"\0" * (-len(row) % 4)
+    pixels = row * size
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+class UserHome:
+    """A home folder of its own for one user (None: the one running the tests), with its XDG
+    configuration, data and runtime folders named in env."""
+
+    def __init__(self, desktop, user=None):
+        self.user = user
+        self.uid, self.gid = (pwd.getpwnam(user).pw_uid, pwd.getpwnam(user).pw_gid) if user \
+            else (os.getuid(), os.getgid())
+        # Another user has to reach the home through the desktop's folder.
+        os.chmod(desktop.tmp, 0o711)
+        self.path = tempfile.mkdtemp(prefix=f"home-{user or 'self'}-", dir=desktop.tmp)
+        self.config = os.path.join(self.path, "config")
+        self.data = os.path.join(self.path, "data")
+        self.runtime = os.path.join(self.path, "runtime")
+        self.mkdir(self.runtime, 0o700)
+        os.chown(self.path, self.uid, self.gid)
+
+    def mkdir(self, path, mode=0o755):
+        """Makes folders below the home, owned by its user."""
+        relative = os.path.relpath(path, self.path)
+        current = self.path
+        for part in relative.split(os.sep):
+            current = os.path.join(current, part)
+            if not os.path.isdir(current):
+                os.mkdir(current)
+                os.chown(current, self.uid, self.gid)
+        os.chmod(path, mode)
+        return path
+
+    @property
+    def env(self):
+        return {"HOME": self.path, "XDG_CONFIG_HOME": self.config, "XDG_DATA_HOME": self.data,
+                "XDG_RUNTIME_DIR": self.runtime}
+
+    @property
+    def ini_path(self):
+        return os.path.join(self.config, "velmora", "clock.ini")
+
+    @property
+    def skins(self):
+        return os.path.join(self.data, "velmora", "Skins")
+
+
+class InstalledVelmora(Velmora):
+    """The clock installed in a prefix, run as a user in that user's home (a UserHome)."""
+
+    def __init__(self, desktop, prefix, home):
+        self.desktop = desktop
+        self.folder = tempfile.mkdtemp(prefix="run-", dir=desktop.tmp)
+        self.executable = os.path.join(prefix, "bin", "velmora")
+        self.home = home
+        self.ini_path = home.ini_path
+        self.fake_time = None
+        self.process = None
+        self.window = None
+        self._log = None
+
+    def environment(self):
+        env = self.desktop.env
+        env.update(self.home.env)
+        return env
+
+    def command(self):
+        if self.home.user is None:
+            return [self.executable]
+        # --pdeathsig: a change of user clears the signal that the harness asked for.
+        return ["setpriv", f"--reuid={self.home.uid}", f"--regid={self.home.gid}",
+                "--clear-groups", "--pdeathsig", "TERM", self.executable]
+
+
 class DesktopTestCase(unittest.TestCase):
     """A test with its own desktop (self.desktop), stopped when the test ends."""
 
@@ -646,9 +758,13 @@ class DesktopTestCase(unittest.TestCase):
 
     def start_velmora(self, clock_ini=None, fake_time=None):
         """Starts the clock on this test's desktop; it is ended with the desktop."""
-        clock = Velmora(self.desktop, clock_ini=clock_ini, fake_time=fake_time)
+        return self.keep_stopped(Velmora(self.desktop, clock_ini=clock_ini,
+                                         fake_time=fake_time)).start()
+
+    def keep_stopped(self, clock):
+        """Ends the clock (a Velmora not yet started) when the test ends."""
         self.addCleanup(self._stop_velmora, clock)
-        return clock.start()
+        return clock
 
     def _stop_velmora(self, clock):
         clock.stop()
