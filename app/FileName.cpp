@@ -1,8 +1,6 @@
 #include "FileName.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <unistd.h>
+#include "Services.h"
 
 std::string ExtractDirectory(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -10,19 +8,7 @@ std::string ExtractDirectory(const std::string& path) {
 }
 
 std::string ExecutablePath() {
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
-        if (length < 0)
-            break;
-        if (std::size_t(length) < target.size()) {
-            target.resize(std::size_t(length));
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-    // Without /proc, Qt knows the path from the arguments.
-    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    return platform::CurrentServices().ExecutablePath();
 }
 
 std::string ExecutableDirectory() {

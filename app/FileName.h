@@ -6,7 +6,7 @@
 // Letter case is kept: Linux file systems tell it apart.
 std::string ExtractDirectory(const std::string& path);
 
-// The full path of the running executable, as bytes.
+// The full path of the running executable, as bytes, as the installed services tell it.
 std::string ExecutablePath();
 
 // The folder of the running executable, ending in "/".

@@ -524,11 +524,6 @@ void TForm2::CloseDialog() {
 
 namespace {
 
-ExecutablePathSource& executablePathSource() {
-    static ExecutablePathSource source = ExecutablePath;
-    return source;
-}
-
 const char* const autoRunName = "Velmora";
 
 [[noreturn]] void failSetData() {
@@ -536,10 +531,6 @@ const char* const autoRunName = "Velmora";
 }
 
 } // namespace
-
-ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source) {
-    return std::exchange(executablePathSource(), std::move(source));
-}
 
 std::string DesktopEntryExec(const std::string& path) {
     if (path.empty())
@@ -585,8 +576,7 @@ void SetAutoRun(int mode) {
     }
     if (mode != 1)
         return;
-    const ExecutablePathSource& source = executablePathSource();
-    const std::string exec = DesktopEntryExec(source ? source() : std::string());
+    const std::string exec = DesktopEntryExec(ExecutablePath());
     const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") + autoRunName +
                              "\nExec=" + exec + "\n";
     const QString file = QFile::decodeName(QByteArray::fromStdString(entry));

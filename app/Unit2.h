@@ -133,11 +133,6 @@ extern TForm2* Form2;
 // write raises "Failed to set data for 'Velmora'".
 void SetAutoRun(int mode);
 
-// Gives the running executable's full path; empty when it cannot be told.
-using ExecutablePathSource = std::function<std::string()>;
-// Replaces the source of the executable's path and returns the previous one.
-ExecutablePathSource SetExecutablePathSource(ExecutablePathSource source);
-
 // The Exec value of a desktop entry that starts exactly that file, quoted and escaped. Raises
 // for a path that cannot be written there (empty, not UTF-8, or holding a control character).
 std::string DesktopEntryExec(const std::string& path);

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ErrorBox.h"
 #include "SessionRoute.h"
+#include "SystemServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    platform::InstallServices(platform::SystemServices());
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
     PreferX11Platform();

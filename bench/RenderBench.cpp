@@ -1,5 +1,6 @@
 // One full paint of the analog face beside a bare QPainter frame of the same drawing, at the
 // smallest, the default and the largest clock size; heap allocations are counted per paint.
+#include "SystemServices.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
@@ -152,6 +153,7 @@ BENCHMARK(BM_BareQPainterFrame)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::InstallServices(platform::SystemServices());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,6 +1,7 @@
 // Loading and saving clock.ini on a real file, and scanning skin folders of 10 and 1000 files.
 #include "Settings.h"
 #include "SkinCatalogue.h"
+#include "SystemServices.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ BENCHMARK(BM_ScanSkins)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::InstallServices(platform::SystemServices());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

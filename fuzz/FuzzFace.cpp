@@ -2,6 +2,7 @@
 // picture within the decoding limit, and never crashes or exhausts memory.
 #include "Exceptions.h"
 #include "Graphics.h"
+#include "SystemServices.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,8 @@ const std::string& facePath() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool installed = (platform::InstallServices(platform::SystemServices()), true);
+    (void)installed;
     {
         std::ofstream out(facePath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

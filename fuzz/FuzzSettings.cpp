@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "SettingsFile.h"
 #include "StoredSettingsTarget.h"
+#include "SystemServices.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,8 @@ const std::string& folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool installed = (platform::InstallServices(platform::SystemServices()), true);
+    (void)installed;
     const SettingsFolders folders{folder(), {folder() + "Skins/"}};
     const std::string path = SettingsFilePath(folders);
     {

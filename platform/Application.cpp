@@ -65,12 +65,9 @@ void PreferX11Platform() {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     current = this;
-    platform::SetErrorHandler(
-        [this](const QString& caption, const QString& text) { ShowErrorBox(caption, text); });
 }
 
 TApplication::~TApplication() {
-    platform::SetErrorHandler({});
     current = nullptr;
 }
 
@@ -113,11 +110,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) {
-            // The box opens an event loop of its own, which must not run inside a paint.
-            const std::string message = error.what();
-            QMetaObject::invokeMethod(
-                this, [message] { platform::ShowException(std::runtime_error(message)); },
-                Qt::QueuedConnection);
+            platform::ShowExceptionAfterPaint(this, error);
         } else {
             platform::ShowException(error);
         }

@@ -26,6 +26,10 @@ public:
     void RestoreTopMosts();
     int TopMostLevel() const { return topMostLevel_; }
 
+    // The error box: a modal message box with the error icon and one OK button, shown above
+    // the program's stay-on-top windows.
+    void ShowErrorBox(const QString& caption, const QString& text);
+
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Runs the function on the event loop when the process gets SIGTERM, SIGINT or SIGHUP,
@@ -33,8 +37,6 @@ public:
     void OnTerminationSignal(std::function<void()> handler);
 
 private:
-    void ShowErrorBox(const QString& caption, const QString& text);
-
     std::function<void()> terminationHandler_;
     int topMostLevel_ = 0;
     std::vector<QPointer<QWidget>> suspended_;

@@ -67,11 +67,7 @@ void TCustomControl::paintEvent(QPaintEvent*) {
         Paint();
     } catch (const std::exception& error) {
         paintSurface_ = nullptr;
-        // The error box opens its own event loop, which must not run inside a paint.
-        const std::string message = error.what();
-        QMetaObject::invokeMethod(
-            this, [message] { platform::ShowException(std::runtime_error(message)); },
-            Qt::QueuedConnection);
+        platform::ShowExceptionAfterPaint(this, error);
         return;
     }
     paintSurface_ = nullptr;

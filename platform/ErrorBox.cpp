@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
-#include <QMessageBox>
-#include <stdexcept>
+#include <QMetaObject>
+#include <QObject>
 
 namespace platform {
 namespace {
@@ -11,21 +11,7 @@ QString& title() {
     return value;
 }
 
-void showMessageBox(const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.exec();
-}
-
-ErrorHandler& handler() {
-    static ErrorHandler value = showMessageBox;
-    return value;
-}
-
 } // namespace
-
-ErrorHandler SetErrorHandler(ErrorHandler replacement) {
-    return std::exchange(handler(), std::move(replacement));
-}
 
 void SetApplicationTitle(const QString& value) { title() = value; }
 QString ApplicationTitle() { return title(); }
@@ -38,8 +24,13 @@ QString ErrorBoxText(std::string_view message) {
 }
 
 void ShowException(const std::exception& error) {
-    if (handler())
-        handler()(ApplicationTitle(), ErrorBoxText(error.what()));
+    CurrentServices().ShowError(ApplicationTitle(), ErrorBoxText(error.what()));
+}
+
+void ShowExceptionAfterPaint(QObject* context, const std::exception& error) {
+    const std::string message = error.what();
+    QMetaObject::invokeMethod(
+        context, [message] { ShowException(std::runtime_error(message)); }, Qt::QueuedConnection);
 }
 
 } // namespace platform

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "Services.h"
+
 #include <QString>
 #include <exception>
-#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+class QObject;
+
 namespace platform {
-
-// Shows one error to the user. The application installs the message box; tests install a
-// recorder. The caption is the application title.
-using ErrorHandler = std::function<void(const QString& caption, const QString& text)>;
-
-// Replaces the error handler and returns the previous one.
-ErrorHandler SetErrorHandler(ErrorHandler handler);
 
 // The application title, the caption of every error box.
 void SetApplicationTitle(const QString& title);
@@ -22,8 +19,13 @@ QString ApplicationTitle();
 // The error box text: the message, plus "." when its last character sorts after ".".
 QString ErrorBoxText(std::string_view message);
 
-// Hands an error to the error handler.
+// Hands an error to the installed services' error sink.
 void ShowException(const std::exception& error);
+
+// For an error raised inside a paint: shows it once the event loop is back, since the error
+// box opens an event loop of its own, which must not run inside a paint. Dropped when the
+// context object is gone by then.
+void ShowExceptionAfterPaint(QObject* context, const std::exception& error);
 
 // Runs one entry from the toolkit into the program's code: an error that leaves it is shown
 // in the error box and goes no further.

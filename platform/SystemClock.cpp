@@ -6,16 +6,6 @@
 namespace platform {
 namespace {
 
-std::function<std::int32_t()>& tickSource() {
-    static std::function<std::int32_t()> source;
-    return source;
-}
-
-std::function<TDateTime()>& nowSource() {
-    static std::function<TDateTime()> source;
-    return source;
-}
-
 constexpr double msPerDay = 86400000.0;
 
 // Days from 30 December 1899 to 1 January 1970.
@@ -24,8 +14,14 @@ constexpr std::int64_t unixEpochDays = 25569;
 } // namespace
 
 std::int32_t GetTickCount() {
-    if (tickSource())
-        return tickSource()();
+    return CurrentServices().TickCount();
+}
+
+TDateTime Now() {
+    return CurrentServices().Now();
+}
+
+std::int32_t SystemTickCount() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
@@ -33,9 +29,7 @@ std::int32_t GetTickCount() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
 }
 
-TDateTime Now() {
-    if (nowSource())
-        return nowSource()();
+TDateTime SystemNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
@@ -47,14 +41,6 @@ TDateTime Now() {
     const int ms = static_cast<int>(ts.tv_nsec / 1000000);
     return static_cast<double>(days + unixEpochDays) +
            EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, ms);
-}
-
-void SetTickCountSource(std::function<std::int32_t()> source) {
-    tickSource() = std::move(source);
-}
-
-void SetNowSource(std::function<TDateTime()> source) {
-    nowSource() = std::move(source);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {

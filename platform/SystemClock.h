@@ -1,23 +1,19 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "Services.h"
 
-// Days since 30 December 1899 00:00; the fraction is the time of day.
-using TDateTime = double;
+#include <cstdint>
 
 namespace platform {
 
-// Milliseconds of the monotonic clock, truncated to 32 bits and read as signed, so it wraps
-// as the system's tick counter does.
+// The installed services' tick counter and local time.
 std::int32_t GetTickCount();
-
-// The local date and time now.
 TDateTime Now();
 
-// Seams for tests: a replacement source, or an empty function for the real one.
-void SetTickCountSource(std::function<std::int32_t()> source);
-void SetNowSource(std::function<TDateTime()> source);
+// The system's own: milliseconds of the monotonic clock, truncated to 32 bits and read as
+// signed, so it wraps as the system's tick counter does; and the local date and time.
+std::int32_t SystemTickCount();
+TDateTime SystemNow();
 
 // Builds a date-time with day count 0 from a time of day.
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);

@@ -1,9 +1,11 @@
 #include "TextFile.h"
 
 #include "Exceptions.h"
+#include "Services.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -49,9 +51,6 @@ int FileSystem::Close(int fd) {
 
 namespace {
 
-FileSystem realFileSystem;
-FileSystem* current = &realFileSystem;
-
 // O_NONBLOCK keeps a FIFO or device named like the file from hanging the program; regular
 // files ignore it.
 constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
@@ -87,13 +86,17 @@ std::string linkTarget(const std::string& path) {
 } // namespace
 
 FileSystem& CurrentFileSystem() {
-    return *current;
+    FileSystem* files = CurrentServices().Files;
+    if (!files) {
+        std::fprintf(stderr, "velmora: the file system used before any services were installed\n");
+        std::abort();
+    }
+    return *files;
 }
 
-FileSystem* SetFileSystem(FileSystem* replacement) {
-    FileSystem* previous = current == &realFileSystem ? nullptr : current;
-    current = replacement ? replacement : &realFileSystem;
-    return previous;
+FileSystem& SystemFileSystem() {
+    static FileSystem system;
+    return system;
 }
 
 std::string IoErrorMessage(int error, FileAccess access) {

@@ -27,10 +27,10 @@ public:
     virtual int Close(int fd);
 };
 
-// The file system in use; the real one unless a test set another.
+// The installed services' file system.
 FileSystem& CurrentFileSystem();
-// Replaces the file system (null: the real one) and returns the previous one, or null.
-FileSystem* SetFileSystem(FileSystem* replacement);
+// The system's own.
+FileSystem& SystemFileSystem();
 
 // What a failed call was doing, which decides how a missing file is reported.
 enum class FileAccess { Opening, Creating };

@@ -33,21 +33,10 @@ private:
     int id_ = 0;
 };
 
-std::function<std::unique_ptr<WindowTimer>()>& factory() {
-    static std::function<std::unique_ptr<WindowTimer>()> value;
-    return value;
-}
-
 } // namespace
 
-std::unique_ptr<WindowTimer> CreateWindowTimer() {
-    if (factory())
-        return factory()();
+std::unique_ptr<WindowTimer> CreateEventLoopTimer() {
     return std::make_unique<EventLoopTimer>();
-}
-
-void SetWindowTimerFactory(std::function<std::unique_ptr<WindowTimer>()> replacement) {
-    factory() = std::move(replacement);
 }
 
 } // namespace platform

@@ -20,10 +20,8 @@ public:
     std::function<void()> OnTimer;
 };
 
-// A new event-loop timer, or what the test factory makes.
-std::unique_ptr<WindowTimer> CreateWindowTimer();
-
-// Seam for tests: a replacement factory, or an empty function for the real timer.
-void SetWindowTimerFactory(std::function<std::unique_ptr<WindowTimer>()> factory);
+// The system's own window timer: a timer of the event loop. Code asks the installed services
+// (CreateWindowTimer), so that tests can give their own.
+std::unique_ptr<WindowTimer> CreateEventLoopTimer();
 
 } // namespace platform

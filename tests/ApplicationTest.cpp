@@ -1,36 +1,18 @@
 // The application object's guard and error box text, inside a real TApplication.
 #include "Application.h"
 #include "ErrorBox.h"
+#include "TestServices.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-struct Shown {
-    QString caption;
-    QString text;
-};
-
-// Records error boxes instead of showing them.
-class RecordErrors {
-public:
-    RecordErrors() {
-        previous_ = platform::SetErrorHandler([this](const QString& caption, const QString& text) {
-            shown.push_back({caption, text});
-        });
-    }
-    ~RecordErrors() { platform::SetErrorHandler(previous_); }
-    std::vector<Shown> shown;
-
-private:
-    platform::ErrorHandler previous_;
-};
 
 // Throws from its own event handler, as any handler of the program might.
 class Throwing : public QObject {
@@ -66,7 +48,7 @@ TEST(Application, AnErrorInAHandlerIsShownWithTheTitleAndTheLoopGoesOn) {
     auto* app = Application();
     ASSERT_NE(app, nullptr);
     app->SetTitle(QStringLiteral("Velmora v1.0"));
-    RecordErrors errors;
+    TestServices errors;
     Throwing target;
     bool ranAfter = false;
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
@@ -75,10 +57,17 @@ TEST(Application, AnErrorInAHandlerIsShownWithTheTitleAndTheLoopGoesOn) {
         QCoreApplication::quit();
     });
     QCoreApplication::exec();
-    ASSERT_EQ(errors.shown.size(), 1u);
-    EXPECT_EQ(errors.shown[0].caption, "Velmora v1.0");
-    EXPECT_EQ(errors.shown[0].text, "Cannot open file /skins/Wood.bmp.");
+    ASSERT_EQ(errors.Texts.size(), 1u);
+    EXPECT_EQ(errors.Captions[0], "Velmora v1.0");
+    EXPECT_EQ(errors.Texts[0], "Cannot open file /skins/Wood.bmp.");
     EXPECT_TRUE(ranAfter);
+}
+
+// A test that forgets its recorder fails instead of waiting on a modal box nobody closes.
+TEST(TestServices, AnErrorBoxWithoutARecorderFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        platform::ShowException(std::runtime_error("Bitmap image is not valid")),
+        "an error box was shown with no recorder: Bitmap image is not valid.");
 }
 
 TEST(Application, TopmostSuspensionCountsLevelsAndOnlyTheLastReleaseRestores) {
@@ -103,6 +92,7 @@ TEST(Application, TopmostSuspensionCountsLevelsAndOnlyTheLastReleaseRestores) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
+    platform::InstallServices(DefaultTestServices());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -107,9 +107,8 @@ std::optional<std::vector<std::string>> execArguments(const std::string& exec) {
 class AutoRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSource_ = SetExecutablePathSource([this] { return executable; });
+        services.SetExecutablePath([this] { return executable; });
     }
-    void TearDown() override { SetExecutablePathSource(previousSource_); }
 
     std::string entryPath() const { return config.Path() + "autostart/Velmora.desktop"; }
     std::string entry() const { return config.Read("autostart/Velmora.desktop"); }
@@ -131,12 +130,9 @@ protected:
 
     TempFolder config;
     EnvironmentScope configHome{"XDG_CONFIG_HOME", config.Path().c_str()};
-    ErrorRecorder errors;
+    TestServices services;
     TForm2 form;
     std::string executable = "/opt/velmora/velmora";
-
-private:
-    ExecutablePathSource previousSource_;
 };
 
 TEST_F(AutoRunTest, EntryStartsExactlyTheExecutable) {
@@ -160,7 +156,7 @@ TEST_F(AutoRunTest, EntryStartsExactlyTheExecutable) {
         EXPECT_EQ(keyValue(entry(), "Name"), "Velmora");
         EXPECT_EQ(parsedArguments(), std::vector<std::string>{path}) << entry();
     }
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
     // No temporary file is left beside the entry.
     std::set<std::string> names;
     for (const auto& file : std::filesystem::directory_iterator(config.Path() + "autostart"))
@@ -177,7 +173,7 @@ TEST_F(AutoRunTest, PressingTwiceWritesTheSameEntryAndAMovedProgramReplacesIt) {
     executable = "/usr/local/bin/velmora";
     pressOn();
     EXPECT_EQ(parsedArguments(), std::vector<std::string>{"/usr/local/bin/velmora"});
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(AutoRunTest, OffRemovesTheEntryAndASecondOffIsSilent) {
@@ -187,7 +183,7 @@ TEST_F(AutoRunTest, OffRemovesTheEntryAndASecondOffIsSilent) {
     EXPECT_FALSE(entryExists());
     pressOff();
     EXPECT_FALSE(entryExists());
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(AutoRunTest, PathsThatCannotBeQuotedFailAndLeaveTheEntryAlone) {
@@ -199,9 +195,9 @@ TEST_F(AutoRunTest, PathsThatCannotBeQuotedFailAndLeaveTheEntryAlone) {
           // Entries are UTF-8 text; desktops skip one that is not.
           std::string("/home/user/\xd7\xe0\xf1\xfb/velmora"), std::string()}) {
         executable = path;
-        errors.Texts.clear();
+        services.Texts.clear();
         pressOn();
-        EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
+        EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
         EXPECT_EQ(entry(), before);
     }
 }
@@ -210,7 +206,7 @@ TEST_F(AutoRunTest, AFailedWriteIsReported) {
     // A file where the autostart folder belongs cannot take the entry, even for root.
     config.Write("autostart", "not a folder");
     pressOn();
-    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
     EXPECT_EQ(config.Read("autostart"), "not a folder");
 }
 
@@ -219,7 +215,7 @@ TEST_F(AutoRunTest, AnEntryThatCannotBeRemovedIsReported) {
     ASSERT_EQ(::mkdir(entryPath().c_str(), 0755), 0);
     config.Write("autostart/Velmora.desktop/keep", "x");
     pressOff();
-    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Failed to delete data for 'Velmora'"});
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to delete data for 'Velmora'"});
 }
 
 TEST(AutoRunEntryPathTest, FollowsTheBaseDirectoryRules) {

@@ -25,12 +25,12 @@ constexpr TDateTime aMorning = 45000 + 10.0 / 24 + 5.0 / 1440 + 30.0 / 86400;
 class ClockControlTest : public ::testing::Test {
 protected:
     ClockControlTest() {
-        platform::SetNowSource([this] { return now; });
+        services.SetNow([this] { return now; });
     }
-    ~ClockControlTest() override { platform::SetNowSource({}); }
 
-    fakes::FakeWindowTimers timers;
-    fakes::FakeTickCount ticks{1000};
+    TestServices services;
+    fakes::FakeWindowTimers timers{services};
+    fakes::FakeTickCount ticks{services, 1000};
     TDateTime now = aMorning;
 };
 
@@ -428,7 +428,7 @@ private:
 TEST_F(ClockControlTest, DestroyingARunningClockRemovesItsTriggerBeforeThePoolGoes) {
     const TVpTimerPool* pool = nullptr;
     std::vector<std::size_t> triggersAtStop;
-    platform::SetWindowTimerFactory([&]() -> std::unique_ptr<platform::WindowTimer> {
+    services.SetWindowTimers([&]() -> std::unique_ptr<platform::WindowTimer> {
         return std::make_unique<PoolWatchingTimer>([&] {
             if (pool)
                 triggersAtStop.push_back(pool->Triggers().size());

@@ -27,9 +27,8 @@ std::string Shown(TDateTime value) {
 class ClockTickTest : public ::testing::Test {
 protected:
     ClockTickTest() {
-        platform::SetNowSource([this] { return now; });
+        services.SetNow([this] { return now; });
     }
-    ~ClockTickTest() override { platform::SetNowSource({}); }
 
     void SetLocal(int hour, int minute, int second, int ms = 0) {
         now = someDay + EncodeTime(hour, minute, second, ms);
@@ -52,8 +51,9 @@ protected:
         events.push_back(std::string(event) + " " + Shown(clock->DisplayTime()));
     }
 
-    fakes::FakeWindowTimers timers;
-    fakes::FakeTickCount ticks{1000};
+    TestServices services;
+    fakes::FakeWindowTimers timers{services};
+    fakes::FakeTickCount ticks{services, 1000};
     TDateTime now = 0;
     std::vector<std::string> events;
     bool failMinute = false;
@@ -246,9 +246,6 @@ TEST_F(ClockTickTest, AFailingEventLeavesItsFieldAndTheLaterOnesForTheNextSecond
 }
 
 TEST_F(ClockTickTest, AFailingEventThroughThePoolReachesTheErrorBoxAndTheClockGoesOn) {
-    std::vector<QString> shown;
-    const platform::ErrorHandler previous = platform::SetErrorHandler(
-        [&](const QString&, const QString& text) { shown.push_back(text); });
     TVpClock clock(nullptr);
     Record(clock);
     SetLocal(10, 4, 59);
@@ -261,9 +258,8 @@ TEST_F(ClockTickTest, AFailingEventThroughThePoolReachesTheErrorBoxAndTheClockGo
     SetLocal(10, 5, 1);
     ticks.Advance(500);
     ASSERT_TRUE(timers.Fire());
-    platform::SetErrorHandler(previous);
 
-    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("minute handler failed.")}));
+    EXPECT_EQ(services.Texts, (std::vector<std::string>{"minute handler failed."}));
     EXPECT_EQ(Shown(clock.DisplayTime()), "10:05:01");
     EXPECT_EQ(clock.LastMinute(), 5);
     EXPECT_TRUE(clock.Active());

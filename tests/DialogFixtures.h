@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorBox.h"
+#include "TestServices.h"
 
 #include <QImage>
 #include <QString>
@@ -8,23 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// Records the error boxes shown while it lives, in place of the message box.
-class ErrorRecorder {
-public:
-    ErrorRecorder()
-        : previous_(platform::SetErrorHandler([this](const QString&, const QString& text) {
-              Texts.push_back(text.toStdString());
-          })) {}
-    ~ErrorRecorder() { platform::SetErrorHandler(previous_); }
-    ErrorRecorder(const ErrorRecorder&) = delete;
-    ErrorRecorder& operator=(const ErrorRecorder&) = delete;
-
-    std::vector<std::string> Texts;
-
-private:
-    platform::ErrorHandler previous_;
-};
 
 // Sets or clears an environment variable for one scope.
 class EnvironmentScope {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestServices.h"
 #include "TextFile.h"
 
 #include <QBuffer>
@@ -138,15 +139,19 @@ private:
     bool failed_ = false;
 };
 
-// Puts a file system in place for one scope.
+// Puts a file system in place of the test's for one scope.
 class FileSystemScope {
 public:
-    explicit FileSystemScope(platform::FileSystem& fs) : previous_(platform::SetFileSystem(&fs)) {}
-    ~FileSystemScope() { platform::SetFileSystem(previous_); }
+    FileSystemScope(TestServices& services, platform::FileSystem& fs)
+        : services_(services), previous_(services.FileSystem()) {
+        services_.SetFileSystem(&fs);
+    }
+    ~FileSystemScope() { services_.SetFileSystem(previous_); }
     FileSystemScope(const FileSystemScope&) = delete;
     FileSystemScope& operator=(const FileSystemScope&) = delete;
 
 private:
+    TestServices& services_;
     platform::FileSystem* previous_;
 };
 

@@ -130,7 +130,7 @@ protected:
     }
 
     TempFolder folder;
-    ErrorRecorder errors;
+    TestServices services;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 };
@@ -160,7 +160,7 @@ TEST_F(SettingsDialogTest, OpeningPullsTheSliderAndTheClockIntoRange) {
         EXPECT_EQ(clock().Width(), moved ? c.clockAfter : c.clockSize + 1);
         EXPECT_EQ(Form1->size(), QSize(clock().Width(), clock().Height()));
     }
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, OpeningShowsTheStateWithoutChangingIt) {
@@ -189,7 +189,7 @@ TEST_F(SettingsDialogTest, OpeningShowsTheStateWithoutChangingIt) {
     EXPECT_TRUE(StayOnTop);
     EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
     EXPECT_EQ(settingsFile(), ini.Text());
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, AnUnlistedColourShowsEmptyAndIsWrittenBackByAccept) {
@@ -214,7 +214,7 @@ TEST_F(SettingsDialogTest, AnUnlistedColourShowsEmptyAndIsWrittenBackByAccept) {
     EXPECT_EQ(written[4], "clMaroon");
     EXPECT_EQ(hands().HourHandColor(), TColor(0x00336699));
     EXPECT_FALSE(form2->isVisible());
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, CancelThrowsEveryLiveChangeAway) {
@@ -260,7 +260,7 @@ TEST_F(SettingsDialogTest, CancelThrowsEveryLiveChangeAway) {
     EXPECT_EQ(face(), alphaColour);
     EXPECT_EQ(settingsFile(), ini.Text());
     EXPECT_FALSE(form2->isVisible());
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, DefaultsResetSizeAndHandsOnlyAndAreWrittenAtOnce) {
@@ -311,7 +311,7 @@ TEST_F(SettingsDialogTest, DefaultsResetSizeAndHandsOnlyAndAreWrittenAtOnce) {
     EXPECT_EQ(hands().MinuteHandColor(), clBlack);
     EXPECT_TRUE(hands().ShowSecondHand());
     EXPECT_EQ(settingsFile(), defaults.Text());
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, DefaultsHoldAfterAFailedOpeningLeftTheControlsAtThem) {
@@ -322,10 +322,10 @@ TEST_F(SettingsDialogTest, DefaultsHoldAfterAFailedOpeningLeftTheControlsAtThem)
     start(ini);
     leaveSliderAt(225);
     opening();
-    ASSERT_EQ(errors.Texts.back(), "Unknown picture file extension (.)");
+    ASSERT_EQ(services.Texts.back(), "Unknown picture file extension (.)");
     ASSERT_EQ(form2->TrackBar1->value(), 225);
     ASSERT_TRUE(form2->CheckBox1->isChecked());
-    errors.Texts.clear();
+    services.Texts.clear();
 
     form2->SpeedButton3->click();
     EXPECT_EQ(clock().Width(), 225);
@@ -355,7 +355,7 @@ TEST_F(SettingsDialogTest, ADialogBuiltAtItsFirstOpeningOpensLikeOneBuiltAtOnce)
     EXPECT_EQ(later.TrackBar1->value(), 300);
     EXPECT_TRUE(later.CheckBox3->isChecked());
     EXPECT_EQ(later.ListBox1->count(), 3);
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
@@ -366,11 +366,11 @@ TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
     ini.onTop = "-1";
     ini.skin = "Removed.bmp";
     start(ini);
-    ASSERT_EQ(errors.Texts, std::vector<std::string>{"Cannot open file "});
-    errors.Texts.clear();
+    ASSERT_EQ(services.Texts, std::vector<std::string>{"Cannot open file "});
+    services.Texts.clear();
 
     opening();
-    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
     EXPECT_EQ(listed().size(), 3u);
     EXPECT_EQ(form2->SelectedSkin(), "");
     EXPECT_EQ(form2->TrackBar1->value(), 255);
@@ -392,17 +392,17 @@ TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
     EXPECT_EQ(CurrentSkin, "Gamma.bmp");
     EXPECT_EQ(preview(), gammaColour);
     EXPECT_EQ(face(), gammaColour);
-    EXPECT_EQ(errors.Texts.size(), 1u);
+    EXPECT_EQ(services.Texts.size(), 1u);
 }
 
 TEST_F(SettingsDialogTest, ASkinDifferingOnlyInCaseIsSelectedButNotPreviewed) {
     Ini ini;
     ini.skin = "alpha.BMP";
     start(ini);
-    errors.Texts.clear();
+    services.Texts.clear();
     opening();
     EXPECT_EQ(form2->SelectedSkin(), "Alpha.bmp");
-    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
     EXPECT_TRUE(form2->Image2->Picture().Empty());
     EXPECT_EQ(CurrentSkin, "alpha.BMP");
 }
@@ -427,13 +427,13 @@ TEST_F(SettingsDialogTest, ArrowKeysInTheListChangePreviewAndFaceAtEveryStep) {
         EXPECT_EQ(preview(), step.colour) << step.skin;
         EXPECT_EQ(face(), step.colour) << step.skin;
     }
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 
     // A skin removed since the opening: the name is taken, the pictures stay.
     const std::string gamma = folder.Path() + "Skins/Gamma.bmp";
     ASSERT_EQ(::unlink(gamma.c_str()), 0);
     choose("Gamma.bmp");
-    EXPECT_EQ(errors.Texts, std::vector<std::string>{"Cannot open file " + gamma + "."});
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Cannot open file " + gamma + "."});
     EXPECT_EQ(CurrentSkin, "Gamma.bmp");
     EXPECT_EQ(preview(), alphaColour);
     EXPECT_EQ(face(), alphaColour);
@@ -503,20 +503,16 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
     form2->Execute();
     EXPECT_EQ(shownAt, QPoint(10, 20));
     EXPECT_EQ(focused, form2->ColorBox2);
-    EXPECT_TRUE(errors.Texts.empty());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeItOpensAndACloseRequestStillLeavesIt) {
     Ini ini;
     ini.skin = "Removed.bmp";
     start(ini);
-    errors.Texts.clear();
+    services.Texts.clear();
     std::vector<bool> visibleAtError;
-    const platform::ErrorHandler recorder =
-        platform::SetErrorHandler([&](const QString&, const QString& text) {
-            errors.Texts.push_back(text.toStdString());
-            visibleAtError.push_back(form2->isVisible());
-        });
+    services.OnError = [&] { visibleAtError.push_back(form2->isVisible()); };
     bool opened = false;
     bool openAfterButtons = false;
     QTimer::singleShot(0, form2.get(), [&] {
@@ -530,11 +526,11 @@ TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeItOpensAndACloseRequestSti
         form2->close();
     });
     form2->Execute();
-    platform::SetErrorHandler(recorder);
+    services.OnError = nullptr;
     EXPECT_TRUE(opened);
     EXPECT_TRUE(openAfterButtons);
     EXPECT_FALSE(form2->isVisible());
-    EXPECT_EQ(errors.Texts,
+    EXPECT_EQ(services.Texts,
               (std::vector<std::string>{"Unknown picture file extension (.)", "Cannot open file ",
                                         "Cannot open file ", "Cannot open file "}));
     EXPECT_EQ(visibleAtError, (std::vector<bool>{false, true, true, true}));

@@ -66,6 +66,7 @@ protected:
         }
     }
 
+    TestServices services;
     TempFolder folder;
     SettingsFolders folders{folder.Path(), {folder.Path() + "Skins/"}};
 };
@@ -264,7 +265,7 @@ TEST_F(SettingsFileTest, TheFileIsClosedOnEveryPath) {
     for (const std::string& text : files) {
         folder.Write("clock.ini", text);
         CountingFileSystem fs;
-        FileSystemScope scope(fs);
+        FileSystemScope scope(services, fs);
         RecordingTarget target;
         load(target);
         SaveSettingsFrom(target, folders);
@@ -281,7 +282,7 @@ TEST_F(SettingsFileTest, FileThatExistsButCannotBeOpenedIsKept) {
     for (const Case& c : {Case{EBUSY, "I/O error 16"}, Case{EACCES, "File access denied"}}) {
         folder.Write("clock.ini", text);
         FailingFileSystem fs("open", 1, c.error);
-        FileSystemScope scope(fs);
+        FileSystemScope scope(services, fs);
         RecordingTarget target;
         EXPECT_EQ(load(target), c.message);
         EXPECT_EQ(file(), text) << "the user's file must not be replaced by the defaults";
@@ -299,7 +300,7 @@ TEST_F(SettingsFileTest, MissingInstallFolderFailsWithTheIoMessage) {
 TEST_F(SettingsFileTest, ReadOnlyFileLoadsButRefusesTheSave) {
     folder.Write("clock.ini", defaultFile);
     ReadOnlyFileSystem fs(folder.Path() + "clock.ini", EACCES);
-    FileSystemScope scope(fs);
+    FileSystemScope scope(services, fs);
     RecordingTarget target;
     EXPECT_EQ(load(target), "");
     target.left = 300;
@@ -322,7 +323,7 @@ TEST_F(SettingsFileTest, FailureAtAnyPointOfASaveLeavesThePreviousFile) {
             FailingFileSystem fs(operation, n, EIO);
             bool raised = false;
             {
-                FileSystemScope scope(fs);
+                FileSystemScope scope(services, fs);
                 try {
                     SaveSettingsFrom(target, folders);
                 } catch (const EInOutError&) {

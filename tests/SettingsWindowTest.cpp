@@ -22,13 +22,8 @@ protected:
         folder.Write("Skins/" + std::string(DefaultSkinName), SolidBmp(600, 600, 0xFF204060));
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        previousHandler = platform::SetErrorHandler(
-            [this](const QString&, const QString& text) { errors.push_back(text); });
     }
-    void TearDown() override {
-        platform::SetErrorHandler(previousHandler);
-        Form1 = nullptr;
-    }
+    void TearDown() override { Form1 = nullptr; }
     std::string loadError() {
         try {
             LoadSettings();
@@ -39,10 +34,9 @@ protected:
     }
     TVpHandOptions& options() { return form->VpClock1->AnalogOptions(); }
 
+    TestServices services;
     TempFolder folder;
     std::unique_ptr<TForm1> form;
-    platform::ErrorHandler previousHandler;
-    std::vector<QString> errors;
 };
 
 TEST_F(SettingsWindowTest, FirstStartShowsTheDefaultClock) {
@@ -163,14 +157,14 @@ TEST_F(SettingsWindowTest, ReadOnlyFileKeepsTheWindowOpenOnClose) {
     ASSERT_EQ(loadError(), "");
     const std::string saved = folder.Read("clock.ini");
     ReadOnlyFileSystem fs(folder.Path() + "clock.ini", EACCES);
-    FileSystemScope scope(fs);
+    FileSystemScope scope(services, fs);
     EXPECT_EQ(loadError(), "");
     form->show();
     form->SetLeft(321);
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("File access denied."));
+    ASSERT_EQ(services.Texts.size(), 1u);
+    EXPECT_EQ(services.Texts[0], "File access denied.");
     EXPECT_EQ(folder.Read("clock.ini"), saved);
 }
 

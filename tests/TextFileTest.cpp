@@ -65,7 +65,8 @@ TEST(TextReader, ReportsOpenAndReadFailures) {
     }
     folder.Write("t.txt", "a\n");
     FailingFileSystem fs("read", 1, EIO);
-    FileSystemScope scope(fs);
+    TestServices services;
+    FileSystemScope scope(services, fs);
     TextReader reader(folder.Path() + "t.txt");
     EXPECT_THROW(reader.ReadLine(), EInOutError);
 }
@@ -152,7 +153,8 @@ TEST(FileReplacement, ReadOnlyFileIsDeniedAndUntouched) {
     const std::string path = folder.Path() + "clock.ini";
     for (int error : {EACCES, EPERM, EROFS}) {
         ReadOnlyFileSystem fs(path, error);
-        FileSystemScope scope(fs);
+        TestServices services;
+        FileSystemScope scope(services, fs);
         try {
             replace(path, "new");
             ADD_FAILURE() << "replaced a read-only file";
@@ -234,7 +236,8 @@ TEST(FileReplacement, FolderRefusingNewFilesRewritesInPlace) {
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     NoNewFilesFileSystem fs;
-    FileSystemScope scope(fs);
+    TestServices services;
+    FileSystemScope scope(services, fs);
     replace(path, "short");
     EXPECT_EQ(folder.Read("clock.ini"), "short");
     struct stat after {};
@@ -260,7 +263,8 @@ TEST(FileReplacement, FailureAtAnyPointLeavesTheOldFileWhole) {
             FailingFileSystem fs(operation, n, ENOSPC);
             bool raised = false;
             {
-                FileSystemScope scope(fs);
+                TestServices services;
+                FileSystemScope scope(services, fs);
                 try {
                     FileReplacement file(path);
                     // Several writes, as a save writes line by line.

@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
-struct Shown {
-    QString caption;
-    QString text;
-};
-
 // One firing as a callback or the pool notification saw it.
 struct Fired {
     std::int32_t handle = 0;
@@ -40,14 +35,7 @@ struct Fired {
 
 class TimerPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetApplicationTitle("Velmora v1.0");
-        previousHandler_ =
-            platform::SetErrorHandler([this](const QString& caption, const QString& text) {
-                shown.push_back({caption, text});
-            });
-    }
-    void TearDown() override { platform::SetErrorHandler(previousHandler_); }
+    void SetUp() override { platform::SetApplicationTitle("Velmora v1.0"); }
 
     // A callback that records its firings in `fired`.
     TTriggerCallback Recorder() {
@@ -83,14 +71,11 @@ protected:
         throw std::out_of_range("no trigger " + std::to_string(handle));
     }
 
-    fakes::FakeTickCount ticks{100000};
-    fakes::FakeWindowTimers timers;
+    TestServices services;
+    fakes::FakeTickCount ticks{services, 100000};
+    fakes::FakeWindowTimers timers{services};
     TVpTimerPool pool{nullptr};
     std::vector<Fired> fired;
-    std::vector<Shown> shown;
-
-private:
-    platform::ErrorHandler previousHandler_;
 };
 
 TEST_F(TimerPoolTest, NewPoolIsIdleAndTheFirstTriggerStartsTheTimer) {
@@ -443,7 +428,7 @@ TEST_P(ReentryTest, CallbackChangesTheListDuringAPass) {
     ASSERT_TRUE(timers.Fire());
 
     EXPECT_TRUE(acted);
-    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(services.Texts, IsEmpty());
     EXPECT_THAT(FiredHandles(), ElementsAreArray(c.fired));
     EXPECT_THAT(Handles(), ElementsAreArray(c.remaining));
 }
@@ -572,9 +557,9 @@ TEST_P(ThrowingCallbackTest, EndsThePassIsShownAndTheTimerRuns) {
 
     ASSERT_TRUE(timers.Fire());
 
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Velmora v1.0");
-    EXPECT_EQ(shown[0].text, "Trigger failed.");
+    ASSERT_EQ(services.Texts.size(), 1u);
+    EXPECT_EQ(services.Captions[0], "Velmora v1.0");
+    EXPECT_EQ(services.Texts[0], "Trigger failed.");
     EXPECT_THAT(fired, IsEmpty());
     EXPECT_EQ(Trigger(0).LastFired, ticks.Now());
     EXPECT_EQ(Trigger(0).ElapsedTime, 500);
@@ -585,7 +570,7 @@ TEST_P(ThrowingCallbackTest, EndsThePassIsShownAndTheTimerRuns) {
     ticks.Advance(55);
     ASSERT_TRUE(timers.Fire());
     EXPECT_THAT(fired, ElementsAre(Fired{1, 500, 555}));
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(services.Texts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimerPool, ThrowingCallbackTest,

@@ -1,6 +1,7 @@
 #include "VpTimerPool.h"
 
 #include "ErrorBox.h"
+#include "Services.h"
 #include "SystemClock.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ constexpr std::uint32_t bits(std::int32_t value) {
 
 } // namespace
 
-TVpTimerPool::TVpTimerPool(QObject* owner) : QObject(owner), timer_(platform::CreateWindowTimer()) {
+TVpTimerPool::TVpTimerPool(QObject* owner)
+    : QObject(owner), timer_(platform::CurrentServices().CreateWindowTimer()) {
     timer_->OnTimer = [this] { platform::Guarded([this] { ProcessTriggers(); }); };
 }
 

@@ -2,6 +2,7 @@
 //   render_face SKIN SIZE KEY_AS HH:MM:SS...
 // SKIN is a BMP file or "-" for none; every key-coloured pixel is written as KEY_AS (RRGGBB,
 // what the desktop shows there). One binary PPM per time goes to standard output.
+#include "SystemServices.h"
 #include "VpClock.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::InstallServices(platform::SystemServices());
     const int size = std::atoi(argv[2]);
     const QRgb keyAs = 0xFF000000u | static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16));
     // The hands as the main window sets them; colours are the defaults of clock.ini.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SystemClock.h"
+#include "TestServices.h"
 #include "WindowTimer.h"
 
 #include <cstdint>
@@ -64,16 +65,16 @@ private:
     const bool& failStart_;
 };
 
-// Installs a factory of fake window timers for its lifetime, then restores the real one.
+// Makes the test's window timers fakes for its lifetime, then puts the real ones back.
 class FakeWindowTimers {
 public:
-    FakeWindowTimers() {
-        platform::SetWindowTimerFactory([this]() -> std::unique_ptr<platform::WindowTimer> {
+    explicit FakeWindowTimers(TestServices& services) : services_(services) {
+        services_.SetWindowTimers([this]() -> std::unique_ptr<platform::WindowTimer> {
             records_.push_back(std::make_shared<TimerRecord>());
             return std::make_unique<FakeWindowTimer>(records_.back(), failStart_);
         });
     }
-    ~FakeWindowTimers() { platform::SetWindowTimerFactory({}); }
+    ~FakeWindowTimers() { services_.SetWindowTimers({}); }
     FakeWindowTimers(const FakeWindowTimers&) = delete;
     FakeWindowTimers& operator=(const FakeWindowTimers&) = delete;
 
@@ -105,20 +106,22 @@ public:
     }
 
 private:
+    TestServices& services_;
     std::vector<std::shared_ptr<TimerRecord>> records_;
     bool failStart_ = false;
 };
 
-// Replaces the tick counter for its lifetime with one the test sets by hand.
+// Replaces the test's tick counter for its lifetime with one the test sets by hand.
 class FakeTickCount {
 public:
-    explicit FakeTickCount(std::int32_t start = 0) : now_(start) {
-        platform::SetTickCountSource([this] {
+    explicit FakeTickCount(TestServices& services, std::int32_t start = 0)
+        : services_(services), now_(start) {
+        services_.SetTickCount([this] {
             ++reads_;
             return now_;
         });
     }
-    ~FakeTickCount() { platform::SetTickCountSource({}); }
+    ~FakeTickCount() { services_.SetTickCount({}); }
     FakeTickCount(const FakeTickCount&) = delete;
     FakeTickCount& operator=(const FakeTickCount&) = delete;
 
@@ -132,6 +135,7 @@ public:
     int Reads() const { return reads_; }
 
 private:
+    TestServices& services_;
     std::int32_t now_ = 0;
     int reads_ = 0;
 };

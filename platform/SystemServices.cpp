@@ -1,0 +1,47 @@
+#include "SystemServices.h"
+
+#include "Application.h"
+#include "SystemClock.h"
+#include "TextFile.h"
+#include "WindowTimer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+void showError(const QString& caption, const QString& text) {
+    if (TApplication* app = Application()) {
+        app->ShowErrorBox(caption, text);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+}
+
+std::string executablePath() {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
+        if (length < 0)
+            break;
+        if (std::size_t(length) < target.size()) {
+            target.resize(std::size_t(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+    // Without /proc, Qt knows the path from the arguments.
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+} // namespace
+
+Services SystemServices() {
+    return {SystemTickCount,     SystemNow, CreateEventLoopTimer,
+            &SystemFileSystem(), showError, executablePath};
+}
+
+} // namespace platform
