@@ -13,10 +13,12 @@ namespace {
 
 const std::string& facePath() {
     static const std::string path = [] {
-        char name[] = "/tmp/velmora-fuzz-face-XXXXXX";
-        if (!mkdtemp(name))
+        // Under TMPDIR, which scripts/fuzz.sh points at a folder it removes afterwards.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-fuzz-face-XXXXXX";
+        if (!mkdtemp(name.data()))
             std::abort();
-        return std::string(name) + "/face.bmp";
+        return name + "/face.bmp";
     }();
     return path;
 }

@@ -21,10 +21,12 @@ std::string fileBytes(const std::string& path) {
 
 const std::string& folder() {
     static const std::string path = [] {
-        char name[] = "/tmp/velmora-fuzz-settings-XXXXXX";
-        if (!mkdtemp(name))
+        // Under TMPDIR, which scripts/fuzz.sh points at a folder it removes afterwards.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-fuzz-settings-XXXXXX";
+        if (!mkdtemp(name.data()))
             std::abort();
-        return std::string(name) + "/";
+        return name + "/";
     }();
     return path;
 }

@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file util-linux
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev llvm-14)
 fi
 # The window managers and compositors that ctest --preset desktops tries the clock on.
 if [[ "${1:-}" == "--desktops" ]]; then
@@ -29,8 +29,22 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+ask_administrator() {
+  echo "deps.sh: $1. Ask an administrator to install these Debian packages:" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
+
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || ask_administrator "not root, and sudo is not installed"
+  if ! sudo -n true 2>/dev/null; then
+    # A password is asked for only where someone can type it.
+    { [[ -t 0 ]] && sudo -v; } || ask_administrator "sudo refused"
+  fi
+  sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq || ask_administrator "apt-get update failed"
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+  ask_administrator "apt-get install failed"

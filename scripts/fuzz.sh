@@ -10,6 +10,28 @@ targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(fuzz_settings fuzz_face)
 
 scripts/deps.sh --fuzz
+# Crash reports name functions and lines only with a symbolizer.
+symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
+if [[ -z "$symbolizer" ]]; then
+    echo "fuzz.sh: no llvm-symbolizer found (Debian package llvm-14)" >&2
+    exit 1
+fi
+export ASAN_SYMBOLIZER_PATH="$symbolizer" UBSAN_SYMBOLIZER_PATH="$symbolizer"
+
+# The targets write their inputs as files under TMPDIR; one folder for this run, removed at
+# the end whatever happens.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/velmora-fuzz-XXXXXX")
+export TMPDIR
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$TMPDIR"
+}
+trap cleanup EXIT
+
 build=build-fuzz
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -34,9 +56,9 @@ if command -v convert >/dev/null; then
     convert -size 6x6 xc:white -alpha set "bmp:$seeds/fuzz_face/rgba32.bmp"
 fi
 
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:symbolize=1"
+export UBSAN_OPTIONS="print_stacktrace=1:symbolize=1"
 export QT_QPA_PLATFORM=offscreen
-pids=()
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus" "$build/findings/$target"
@@ -48,6 +70,7 @@ done
 status=0
 for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
+    pids[$i]=
     target="${targets[$i]}"
     echo "== $target"
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)|^(==|SUMMARY)' "$build/$target.log" | head -5

@@ -55,15 +55,23 @@ def build_dir():
     return os.path.abspath(path)
 
 
+TIMEOUT_SCALE = float(os.environ.get("VELMORA_TEST_TIMEOUT_SCALE", "4"))
+"""Every wait's timeout is stretched by this factor. The waits end as soon as what they wait
+for has happened, so a long limit costs a passing test nothing, while a loaded 2-core machine
+can take many times longer than an idle one to start a program or repaint a window."""
+
+
 def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
-    """Polls predicate() until it gives a true value, which is returned; fails after timeout."""
+    """Polls predicate() until it gives a true value, which is returned; fails after timeout
+    (stretched by TIMEOUT_SCALE)."""
+    timeout *= TIMEOUT_SCALE
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(interval)
 
 
@@ -94,6 +102,13 @@ def clock_ini(left=504, top=99, size=225, hour="clBlack", minute="clBlack", seco
     lines = [str(left), str(top), str(size), hour, minute, second, flag(show_seconds),
              flag(locked), flag(on_top), skin]
     return "".join(line + "\r\n" for line in lines).encode("utf-8")
+
+
+def sanitizer_runtimes(executable):
+    """The sanitizer runtimes that an executable links, which must come first of all preloaded
+    libraries: AddressSanitizer refuses to start behind another one."""
+    out = subprocess.run(["ldd", executable], capture_output=True, text=True, check=True).stdout
+    return re.findall(r"=>\s+(\S*/lib(?:asan|ubsan)\.so[.\d]*)", out)
 
 
 def skin_names():
@@ -213,6 +228,10 @@ class Desktop:
         env["XDG_CONFIG_HOME"] = self.xdg_config_home
         env["XDG_RUNTIME_DIR"] = self.tmp
         env["QT_QPA_PLATFORM"] = "xcb"
+        # No session bus: without an address, D-Bus would launch a bus daemon of its own for
+        # each display, which outlives the test, and under AddressSanitizer with libfaketime
+        # the program hangs waiting for it.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
         return env
 
     def spawn(self, argv, env=None, cwd=None, **kwargs):
@@ -225,8 +244,8 @@ class Desktop:
 
     def run(self, *argv, check=True, timeout=10, input=None):
         """Runs a short tool on this display and gives its standard output as text."""
-        result = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout,
-                                input=input, check=False)
+        result = subprocess.run(argv, env=self.env, capture_output=True,
+                                timeout=timeout * TIMEOUT_SCALE, input=input, check=False)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
                                f"{result.stderr.decode(errors='replace').strip()}")
@@ -245,7 +264,7 @@ class Desktop:
             os.close(write_end)
             write_end = None
             number = b""
-            deadline = time.monotonic() + 15
+            deadline = time.monotonic() + 15 * TIMEOUT_SCALE
             while not number.endswith(b"\n"):
                 if xvfb.poll() is not None or time.monotonic() > deadline:
                     raise RuntimeError("Xvfb did not start")
@@ -264,10 +283,20 @@ class Desktop:
         return self
 
     def start_window_manager(self):
-        """Starts openbox and waits until it manages the screen."""
-        self.openbox = self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        wait_until(self._wm_running, timeout=10, what="openbox to manage the screen")
+        """Starts openbox and waits until it reports that its start-up is over.
+
+        A client that maps its window while openbox is still taking over the screen can lose
+        its map request, so nothing may start before openbox runs its start-up command.
+        """
+        started = os.path.join(self.tmp, "openbox-started")
+        self.openbox = self.spawn(["openbox", "--sm-disable", "--startup", f"touch {started}"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def running():
+            if self.openbox.poll() is not None:
+                raise AssertionError(f"openbox ended early with {self.openbox.returncode}")
+            return os.path.exists(started)
+        wait_until(running, timeout=10, what="openbox to report its start-up")
 
     def _wm_running(self):
         out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
@@ -320,7 +349,8 @@ class Desktop:
         blob = subprocess.run(["import", "-silent", "-window", "root", "-crop",
                                f"{x1 - x0}x{y1 - y0}+{x0}+{y0}", "+repage", "-depth", "8",
                                "ppm:-"],
-                              env=self.env, capture_output=True, timeout=20, check=True).stdout
+                              env=self.env, capture_output=True, timeout=20 * TIMEOUT_SCALE,
+                              check=True).stdout
         image = Image.from_ppm(blob)
         image.origin = (x0, y0)
         return image
@@ -434,25 +464,47 @@ class StructureWatch:
     """
 
     def __init__(self, desktop, wid):
+        self._desktop = desktop
+        self._wid = wid
+        self._marks = 0
         self._path = os.path.join(desktop.tmp, f"xev-{wid}-{time.monotonic_ns()}.log")
         self._out = open(self._path, "wb")
         self._process = desktop.spawn(["stdbuf", "-oL", "xev", "-id", str(wid), "-event",
                                        "structure", "-event", "property"],
                                       stdout=self._out, stderr=subprocess.DEVNULL)
-        # xev listens only once it has selected its events: a property of our own, set until
-        # xev reports it, shows that moment.
-        def listening():
-            desktop.run("xprop", "-id", str(wid), "-f", "_VELMORA_TEST_WATCH", "8s", "-set",
-                        "_VELMORA_TEST_WATCH", "1")
-            time.sleep(0.05)
+        # xev listens only once it has selected its events: a mark set until xev reports it
+        # shows that moment.
+        self._mark(repeat=True)
+
+    def _mark(self, repeat):
+        # The server sends events in order, so once xev has written the property change of a
+        # new mark, it has written every event that came before it too.
+        self._marks += 1
+        value = str(self._marks)
+
+        def seen():
             with open(self._path, "rb") as f:
-                return b"_VELMORA_TEST_WATCH" in f.read()
-        wait_until(listening, timeout=5, what="xev to listen")
+                text = f.read()
+            return re.search(rb"atom 0x[0-9a-f]+ \(_VELMORA_TEST_WATCH_%s\)" % value.encode(),
+                             text) is not None
+
+        def set_mark():
+            self._desktop.run("xprop", "-id", str(self._wid), "-f",
+                              "_VELMORA_TEST_WATCH_" + value, "8s", "-set",
+                              "_VELMORA_TEST_WATCH_" + value, "1")
+
+        set_mark()
+        if repeat:
+            # Marks set before xev selected its events are lost: set it anew until one shows.
+            wait_until(lambda: seen() or set_mark(), timeout=5, interval=0.1,
+                       what="xev to listen")
+        else:
+            wait_until(seen, timeout=5, what="xev to catch up")
 
     def events(self):
         """Names of the structure events seen since the watch began, in order ("UnmapNotify",
         "MapNotify", "DestroyNotify", "ConfigureNotify", "ReparentNotify", ...)."""
-        time.sleep(0.1)  # Lets xev write out what it has just seen.
+        self._mark(repeat=False)
         with open(self._path, "rb") as f:
             text = f.read().decode(errors="replace")
         return [e for e in re.findall(r"^(\w+Notify) event", text, re.M)
@@ -479,6 +531,7 @@ class Velmora:
         skins = os.path.join(source, "Skins")
         if os.path.isdir(skins):
             shutil.copytree(skins, os.path.join(self.folder, "Skins"))
+        self.executable = os.path.join(self.folder, "velmora")
         self.ini_path = os.path.join(self.folder, "clock.ini")
         if clock_ini is not None:
             with open(self.ini_path, "wb") as f:
@@ -506,7 +559,8 @@ class Velmora:
         env = self.environment()
         if self.fake_time:
             env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
-            env["LD_PRELOAD"] = FAKETIME_LIBRARY
+            env["LD_PRELOAD"] = ":".join(sanitizer_runtimes(self.executable) +
+                                         [FAKETIME_LIBRARY])
             env["FAKETIME"] = self.fake_time
             env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
             env["FAKETIME_NO_CACHE"] = "1"
@@ -520,7 +574,7 @@ class Velmora:
         return self.desktop.env
 
     def command(self):
-        return [os.path.join(self.folder, "velmora")]
+        return [self.executable]
 
     def start_past_error_box(self):
         """Starts a program whose start-up raises an error: closes the error box (Return)
