@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -141,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"LastFiredAheadOfNow", {{0, 500}, {-100, 1000}}, 55},
         // A disabled trigger is never due, but its interval takes part in the reduction.
         PeriodCase{"DisabledTriggerIsNotDue", {{0, 500, true}, {460, 1000}}, 500},
-        PeriodCase{"DisabledTriggerStillReduces", {{0, 300, true}, {0, 500}, {0, 1000}}, 100}),
+        PeriodCase{"DisabledTriggerStillReduces", {{0, 300, true}, {0, 500}, {0, 1000}}, 100},
+        // The new trigger is reduced over in the list's order before it is sorted in:
+        // 150 (300 is due in 150), then 1000 leaves 50. Sorted first, 500 would leave 100.
+        PeriodCase{"ReducedBeforeSorting", {{0, 300}, {0, 1000}, {150, 500}}, 55}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TimerPoolTest, IntervalBelowTheFloorIsStoredAs55) {
@@ -527,6 +532,66 @@ TEST_F(TimerPoolTest, NestedPassFromACallbackFiresTheOthersOnce) {
 
     EXPECT_THAT(FiredHandles(), ElementsAre(0, 1, 2));
     EXPECT_THAT(Handles(), ElementsAre(1, 2));
+}
+
+TEST_F(TimerPoolTest, NestedPassMayRemoveTheTriggerThatTheOuterPassIsRunning) {
+    // The outer firing runs a modal loop; in it the same trigger fires again and removes
+    // itself. The outer callback goes on with its own state, and a record made afterwards,
+    // which may take the removed one's memory, is not taken for it.
+    int depth = 0;
+    std::int32_t follower = -1;
+    pool.AddTrigger(500, [&, this](TVpTimerPool*, std::int32_t handle, std::uint32_t,
+                                   std::int32_t) {
+        ++depth;
+        if (depth == 1) {
+            ticks.Advance(500);
+            ASSERT_TRUE(timers.Fire());
+            fired.push_back({handle, 0, depth});
+            follower = pool.AddTrigger(500, nullptr);
+            Trigger(follower).Repeating = false;
+        } else {
+            fired.push_back({handle, 0, depth});
+            pool.RemoveTrigger(handle);
+        }
+        --depth;
+    });
+    ticks.Advance(500);
+
+    ASSERT_TRUE(timers.Fire());
+
+    EXPECT_THAT(fired, ElementsAre(Fired{0, 0, 2}, Fired{0, 0, 1}));
+    EXPECT_THAT(Handles(), ElementsAre(follower));
+    EXPECT_THAT(services.Texts, IsEmpty());
+}
+
+TEST(TimerPoolEventLoopTest, ACallbackInAModalLoopSeesTheOtherTriggerFire) {
+    // The real timer and tick count: a callback that runs a modal loop for 1.6 s, as the
+    // error box does, while a second 500 ms trigger should go on firing.
+    QEventLoop outer;
+    TVpTimerPool pool{nullptr};
+    int others = 0;
+    int othersDuringTheLoop = -1;
+    bool looped = false;
+    pool.AddTrigger(500, [&](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t) {
+        if (looped)
+            return;
+        looped = true;
+        const int before = others;
+        QEventLoop modal;
+        QTimer::singleShot(1600, &modal, &QEventLoop::quit);
+        modal.exec();
+        othersDuringTheLoop = others - before;
+        outer.quit();
+    });
+    pool.AddTrigger(500, [&](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t) {
+        ++others;
+    });
+    QTimer::singleShot(30000, &outer, &QEventLoop::quit);
+
+    outer.exec();
+
+    ASSERT_TRUE(looped);
+    EXPECT_GE(othersDuringTheLoop, 2);
 }
 
 struct ThrowCase {

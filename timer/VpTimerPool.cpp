@@ -38,9 +38,9 @@ TVpTimerPool::~TVpTimerPool() {
 }
 
 std::int32_t TVpTimerPool::AddTrigger(std::uint32_t interval, TTriggerCallback callback) {
-    std::unique_ptr<TimerTrigger> record;
+    std::shared_ptr<TimerTrigger> record;
     try {
-        record = std::make_unique<TimerTrigger>();
+        record = std::make_shared<TimerTrigger>();
         // Room in the list is part of having a record: once it is there, nothing can fail
         // before the record is in place.
         triggers_.reserve(triggers_.size() + 1);
@@ -75,14 +75,6 @@ void TVpTimerPool::RemoveTrigger(std::int32_t handle) {
     if (found == triggers_.end())
         return;
 
-    // A pass still holds the address of the trigger it is firing; that record lives on until
-    // the pass has looked for it again, so no new record can take its address meanwhile.
-    for (FiringFrame* frame = firing_; frame != nullptr; frame = frame->outer) {
-        if (frame->record == found->get()) {
-            frame->removed = std::move(*found);
-            break;
-        }
-    }
     triggers_.erase(found);
     CountEnabled();
     ComputePeriod();
@@ -92,19 +84,11 @@ void TVpTimerPool::RemoveTrigger(std::int32_t handle) {
 void TVpTimerPool::ProcessTriggers() {
     const std::int32_t now = platform::GetTickCount();
 
-    // Callbacks may run a modal loop and with it a nested pass, so the frames form a chain.
-    FiringFrame frame;
-    frame.outer = firing_;
-    firing_ = &frame;
-    struct Unlink {
-        TVpTimerPool& pool;
-        FiringFrame& frame;
-        ~Unlink() { pool.firing_ = frame.outer; }
-    } unlink{*this, frame};
-
     std::size_t i = 0;
     while (i < triggers_.size()) {
-        TimerTrigger* const t = triggers_[i].get();
+        // Held for the whole firing: a callback may remove its own trigger, also from a pass
+        // nested in a modal loop that it runs.
+        const std::shared_ptr<TimerTrigger> t = triggers_[i];
         if (!t->Enabled) {
             ++i;
             continue;
@@ -129,21 +113,17 @@ void TVpTimerPool::ProcessTriggers() {
         const std::int32_t handle = t->Handle;
         const std::uint32_t interval = t->Interval;
         const std::int32_t elapsedTime = t->ElapsedTime;
-        frame.record = t;
         if (t->Callback)
             t->Callback(this, handle, interval, elapsedTime);
         if (PoolNotification)
             PoolNotification(this, handle, interval, elapsedTime);
-        frame.record = nullptr;
 
         // The callbacks may have added and removed triggers, this one included. The pass goes
         // on behind the trigger's present place; when it is gone, at the place it held, where
         // its successor now stands. Either way no trigger fires twice in a pass (one that
         // fired is no longer due), though one that moved ahead of the place waits for the
         // next pass.
-        const auto here = std::find_if(triggers_.begin(), triggers_.end(),
-                                       [t](const auto& trigger) { return trigger.get() == t; });
-        frame.removed.reset();
+        const auto here = std::find(triggers_.begin(), triggers_.end(), t);
         if (here == triggers_.end())
             continue;
         i = static_cast<std::size_t>(here - triggers_.begin());

@@ -56,7 +56,7 @@ public:
 
     std::uint32_t Period() const { return period_; }
     std::int32_t EnabledCount() const { return enabledCount_; }
-    const std::vector<std::unique_ptr<TimerTrigger>>& Triggers() const { return triggers_; }
+    const std::vector<std::shared_ptr<TimerTrigger>>& Triggers() const { return triggers_; }
 
 private:
     void SortTriggers();
@@ -64,16 +64,11 @@ private:
     void RestartWindowTimer();
     void CountEnabled();
 
-    // The trigger that one pass is firing, kept alive when a callback removes it.
-    struct FiringFrame {
-        TimerTrigger* record = nullptr;
-        std::unique_ptr<TimerTrigger> removed;
-        FiringFrame* outer = nullptr;
-    };
-
-    std::vector<std::unique_ptr<TimerTrigger>> triggers_;
+    // Shared with the passes that are running a record's callback: a record that a nested
+    // pass removes lives on until the outer pass is done with it, so its address cannot be
+    // taken by a new record meanwhile.
+    std::vector<std::shared_ptr<TimerTrigger>> triggers_;
     std::unique_ptr<platform::WindowTimer> timer_;
     std::uint32_t period_ = 0;
     std::int32_t enabledCount_ = 0;
-    FiringFrame* firing_ = nullptr;
 };
