@@ -6,6 +6,7 @@
 #include "FileName.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
+#include "TopmostGuard.h"
 #include "SettingsFile.h"
 #include "X11Surface.h"
 #include "X11Window.h"
@@ -193,6 +194,7 @@ void TForm1::FitToClock() {
 void TForm1::SetFormStyle(TFormStyle value) {
     formStyle_ = value;
     platform::SetStaysOnTop(this, value == fsStayOnTop);
+    platform::KeepOnTopWithoutWindowManager(this);
 }
 
 void TForm1::FormCreate() {
@@ -271,6 +273,7 @@ void TForm1::showEvent(QShowEvent* event) {
     // Before the first map, so the window manager never lists the window.
     platform::EnsureSkipTaskbar(this);
     QWidget::showEvent(event);
+    platform::KeepOnTopWithoutWindowManager(this);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
