@@ -100,10 +100,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     N2 = PopupMenu1->addAction(QStringLiteral("О программе"));
     N3 = PopupMenu1->addSeparator();
     Exit1 = PopupMenu1->addAction(QStringLiteral("Exit"));
-    connect(N1, &QAction::triggered, this, [this] { platform::Guarded([this] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { platform::Guarded([this] { N2Click(); }); });
-    connect(Exit1, &QAction::triggered, this,
-            [this] { platform::Guarded([this] { Exit1Click(); }); });
+    connect(N1, &QAction::triggered, this, platform::Guard([this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, platform::Guard([this] { N2Click(); }));
+    connect(Exit1, &QAction::triggered, this, platform::Guard([this] { Exit1Click(); }));
 
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "CustomControl.h"
+#include "DialogLayout.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
 #include "FileLayout.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSaveFile>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
@@ -68,13 +67,6 @@ bool sortsBefore(const QString& a, const QString& b) {
     return folded != 0 ? folded < 0 : a < b;
 }
 
-QLabel* addLabel(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 QToolButton* addFlatButton(QWidget* parent, const QString& text, QRect place, bool underlined) {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -105,16 +97,6 @@ TColorBox* addColorBox(QWidget* parent, QRect place, TColor initial) {
     box->SetItemHeight(16);
     box->SetSelected(initial);
     return box;
-}
-
-// Where a dialog of this size first shows: the centre of the whole virtual desktop.
-QPoint desktopCentre(QSize size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {0, 0};
-    const QRect desktop = screen->virtualGeometry();
-    return {desktop.left() + std::max(0, (desktop.width() - size.width()) / 2),
-            desktop.top() + std::max(0, (desktop.height() - size.height()) / 2)};
 }
 
 } // namespace
@@ -182,7 +164,7 @@ void TForm2::BuildControls() {
     built_ = true;
     GroupBox1 = new QGroupBox(QStringLiteral("Настройки программы"), this);
     GroupBox1->setGeometry(0, 0, 209, 313);
-    Label1 = addLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
+    Label1 = platform::AddLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
     TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
     auto* thumbStyle = new ThumbLengthStyle(TrackBar1->style()->name());
     thumbStyle->setParent(TrackBar1);
@@ -194,12 +176,12 @@ void TForm2::BuildControls() {
     TrackBar1->setPageStep(2);
     TrackBar1->setTickPosition(QSlider::NoTicks);
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
-    Label6 = addLabel(GroupBox1, QStringLiteral("Стрелки:"), 32, 64);
-    Label3 = addLabel(GroupBox1, QStringLiteral("Часовые"), 16, 80);
+    Label6 = platform::AddLabel(GroupBox1, QStringLiteral("Стрелки:"), 32, 64);
+    Label3 = platform::AddLabel(GroupBox1, QStringLiteral("Часовые"), 16, 80);
     ColorBox1 = addColorBox(GroupBox1, {88, 72, 105, 22}, clBlack);
-    Label4 = addLabel(GroupBox1, QStringLiteral("Минутные"), 16, 104);
+    Label4 = platform::AddLabel(GroupBox1, QStringLiteral("Минутные"), 16, 104);
     ColorBox2 = addColorBox(GroupBox1, {88, 96, 105, 22}, clBlack);
-    Label5 = addLabel(GroupBox1, QStringLiteral("Секундные"), 16, 128);
+    Label5 = platform::AddLabel(GroupBox1, QStringLiteral("Секундные"), 16, 128);
     ColorBox3 = addColorBox(GroupBox1, {88, 120, 105, 22}, clRed);
     CheckBox1 = addCheckBox(GroupBox1, QStringLiteral("Показывать секунды"), {16, 152, 129, 17});
     CheckBox1->setChecked(true);
@@ -240,29 +222,26 @@ void TForm2::BuildControls() {
     // Changes by the user arrive through the signals; changes from code block them and call
     // the handler themselves, so that an error reaches the step that made the change.
     connect(TrackBar1, &QSlider::valueChanged, this,
-            [this] { platform::Guarded([this] { TrackBar1Change(); }); });
-    ColorBox1->OnChange = [this] { platform::Guarded([this] { ColorBox1Change(); }); };
-    ColorBox2->OnChange = [this] { platform::Guarded([this] { ColorBox2Change(); }); };
-    ColorBox3->OnChange = [this] { platform::Guarded([this] { ColorBox3Change(); }); };
-    connect(CheckBox1, &QCheckBox::toggled, this,
-            [this] { platform::Guarded([this] { CheckBox1Click(); }); });
-    connect(CheckBox2, &QCheckBox::toggled, this,
-            [this] { platform::Guarded([this] { CheckBox2Click(); }); });
-    connect(CheckBox3, &QCheckBox::toggled, this,
-            [this] { platform::Guarded([this] { CheckBox3Click(); }); });
+            platform::Guard([this] { TrackBar1Change(); }));
+    ColorBox1->OnChange = platform::Guard([this] { ColorBox1Change(); });
+    ColorBox2->OnChange = platform::Guard([this] { ColorBox2Change(); });
+    ColorBox3->OnChange = platform::Guard([this] { ColorBox3Change(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, platform::Guard([this] { CheckBox1Click(); }));
+    connect(CheckBox2, &QCheckBox::toggled, this, platform::Guard([this] { CheckBox2Click(); }));
+    connect(CheckBox3, &QCheckBox::toggled, this, platform::Guard([this] { CheckBox3Click(); }));
     // A selection, not the current row: focus entering the list moves the current row alone.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
-            [this] { platform::Guarded([this] { ListBox1Click(); }); });
+            platform::Guard([this] { ListBox1Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton1Click(); }); });
+            platform::Guard([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton2Click(); }); });
+            platform::Guard([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton3Click(); }); });
+            platform::Guard([this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton4Click(); }); });
+            platform::Guard([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton5Click(); }); });
+            platform::Guard([this] { SpeedButton5Click(); }));
 
     GroupBox1->installEventFilter(this);
     GroupBox2->installEventFilter(this);
@@ -279,7 +258,7 @@ void TForm2::Execute() {
         BuildControls();
     platform::Guarded([this] { FormShow(); });
     if (!placed_) {
-        move(desktopCentre(size()));
+        move(platform::DesktopCentre(size()));
         placed_ = true;
     }
     QWidget* focus = lastFocus_ ? lastFocus_.data() : TrackBar1;

@@ -1,28 +1,19 @@
 #include "Unit3.h"
 
 #include "Colors.h"
+#include "DialogLayout.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
-#include <algorithm>
 
 TAboutBox* AboutBox = nullptr;
 
 namespace {
-
-QLabel* addLabel(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
 
 void makeRed(QLabel* label) {
     QPalette palette = label->palette();
@@ -94,9 +85,9 @@ void TAboutBox::BuildControls() {
     Memo1->setPalette(memo);
     Memo1->setPlainText(QString::fromUtf8(description));
 
-    Label3 = addLabel(this, QStringLiteral("Автор: группа Velmora"), 160, 157);
-    Label4 = addLabel(this, QStringLiteral("Почта: не указана"), 160, 173);
-    Label5 = addLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
+    Label3 = platform::AddLabel(this, QStringLiteral("Автор: группа Velmora"), 160, 157);
+    Label4 = platform::AddLabel(this, QStringLiteral("Почта: не указана"), 160, 173);
+    Label5 = platform::AddLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
 
     SpeedButton1 = new QPushButton(QStringLiteral("Все ясно!"), this);
     QFont button = platform::VerdanaFont(16);
@@ -106,7 +97,7 @@ void TAboutBox::BuildControls() {
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setAutoDefault(false);
     connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { SpeedButton1Click(); }); });
+            platform::Guard([this] { SpeedButton1Click(); }));
 
     Memo1->setFocus(Qt::OtherFocusReason);
 }
@@ -120,10 +111,7 @@ void TAboutBox::Execute() {
     if (!built_)
         BuildControls();
     if (!placed_) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect desktop = screen ? screen->virtualGeometry() : QRect();
-        move(desktop.left() + std::max(0, (desktop.width() - width()) / 2),
-             desktop.top() + std::max(0, (desktop.height() - height()) / 2));
+        move(platform::DesktopCentre(size()));
         placed_ = true;
     }
     Memo1->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,6 @@
 #include "Exceptions.h"
 #include "Graphics.h"
+#include "TextForms.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -97,8 +98,7 @@ void LoadPictureFromFile(TBitmap& picture, const std::string& path) {
         extension = path.substr(dot + 1);
     std::string lower = extension;
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = AsciiLower(c);
     if (lower != "bmp")
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
     picture.LoadFromFile(path);

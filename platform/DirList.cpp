@@ -1,5 +1,7 @@
 #include "DirList.h"
 
+#include "TextForms.h"
+
 #include "TextFile.h"
 
 #include <cerrno>
@@ -14,11 +16,9 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     if (name.size() < suffix.size())
         return false;
     name = name.substr(name.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(name[i]) != lower(suffix[i]))
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (AsciiLower(name[i]) != AsciiLower(suffix[i]))
             return false;
-    }
     return true;
 }
 

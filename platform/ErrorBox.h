@@ -39,4 +39,10 @@ template <class F> void Guarded(F&& body) noexcept {
     }
 }
 
+// A handler that runs inside the guard, to connect to a signal or an event callback:
+// connect(button, &QToolButton::clicked, this, platform::Guard([this] { Click(); })).
+template <class F> auto Guard(F handler) {
+    return [handler = std::move(handler)]() mutable { Guarded(handler); };
+}
+
 } // namespace platform

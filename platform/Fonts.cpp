@@ -1,10 +1,6 @@
 #include "Fonts.h"
 
-#include "Colors.h"
-
 #include <QFontDatabase>
-#include <QPalette>
-#include <QWidget>
 
 namespace platform {
 
@@ -13,14 +9,6 @@ QFont DialogFont(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setStretch(QFont::SemiCondensed);
     return font;
-}
-
-void ApplyDialogLook(QWidget& dialog) {
-    dialog.setFont(DialogFont(11));
-    QPalette face = dialog.palette();
-    face.setColor(QPalette::Window, QColor::fromRgb(ColorToRGB(clBtnFace)));
-    dialog.setPalette(face);
-    dialog.setAutoFillBackground(true);
 }
 
 QFont VerdanaFont(int pixelSize) {

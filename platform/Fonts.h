@@ -2,16 +2,11 @@
 
 #include <QFont>
 
-class QWidget;
-
 namespace platform {
 
 // The stand-in for "MS Sans Serif": the desktop's sans at that pixel height, narrowed, since
 // the dialogs were laid out for that narrow font.
 QFont DialogFont(int pixelSize);
-
-// The look both dialogs share: the dialog font on a button-face background.
-void ApplyDialogLook(QWidget& dialog);
 
 // The stand-in for "Verdana".
 QFont VerdanaFont(int pixelSize);

@@ -58,17 +58,17 @@ const std::array<ColorName, 49> ColorNames = {{
     {"clDefault", clDefault},
 }};
 
-namespace {
-
-char asciiLower(char c) {
+char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
+
+namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
 }
@@ -80,7 +80,7 @@ bool isDigit(char c) {
 int hexDigit(char c) {
     if (isDigit(c))
         return c - '0';
-    const char lower = asciiLower(c);
+    const char lower = AsciiLower(c);
     if (lower >= 'a' && lower <= 'f')
         return lower - 'a' + 10;
     return -1;

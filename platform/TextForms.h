@@ -17,6 +17,10 @@ struct ColorName {
 // no colour box lists, come last.
 extern const std::array<ColorName, 49> ColorNames;
 
+// The lower-case letter for A to Z, every other byte as it is: texts here are bytes of any
+// code page, whose other letters no locale may fold.
+char AsciiLower(char c);
+
 // Decimal, "-" for negatives.
 std::string IntToStr(std::int32_t value);
 // Leading blanks, then a signed decimal or a "$"/"x"/"0x" hexadecimal 32-bit pattern, and

@@ -27,7 +27,7 @@ constexpr std::uint32_t bits(std::int32_t value) {
 
 TVpTimerPool::TVpTimerPool(QObject* owner)
     : QObject(owner), timer_(platform::CurrentServices().CreateWindowTimer()) {
-    timer_->OnTimer = [this] { platform::Guarded([this] { ProcessTriggers(); }); };
+    timer_->OnTimer = platform::Guard([this] { ProcessTriggers(); });
 }
 
 TVpTimerPool::~TVpTimerPool() {
