@@ -1,5 +1,6 @@
-// One full paint of the analog face beside a bare QPainter frame of the same drawing, at the
-// smallest, the default and the largest clock size; heap allocations are counted per paint.
+// One full paint of the analog face and the paint of one tick (only what moved) beside a bare
+// QPainter frame of the same drawing, at the smallest, the default and the largest clock size;
+// heap allocations are counted per paint.
 #include "SystemServices.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
@@ -87,13 +88,45 @@ void BM_FullPaint(benchmark::State& state) {
     QImage screen(size, size, QImage::Format_RGB32);
     QPainter target(&screen);
     clock.RenderAnalogTo(target);
+    // A change of an option's value makes every paint a whole one; the stretched skin is kept,
+    // as it is when a colour changes.
+    const TColor colours[] = {clRed, 0x0000FE};
+    int turn = 0;
     const long long before = allocationCount.load();
     for (auto _ : state) {
+        clock.AnalogOptions().SetSecondHandColor(colours[++turn & 1]);
         clock.RenderAnalogTo(target);
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_paint"] = static_cast<double>(allocationCount.load() - before) /
                                          static_cast<double>(state.iterations());
+}
+
+// The paint of one tick: the second hand moves on by a second, and only its old and new boxes
+// are composed and copied onto a target that keeps the previous picture.
+void BM_TickPaint(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    TVpClock clock(nullptr);
+    ConfigureApplicationClock(clock, size);
+    QImage screen(size, size, QImage::Format_RGB32);
+    QPainter target(&screen);
+    clock.RenderAnalogTo(target);
+    const TDateTime times[] = {platform::EncodeTime(10, 25, 42, 0),
+                               platform::EncodeTime(10, 25, 43, 0)};
+    int turn = 0;
+    long long area = 0;
+    const long long before = allocationCount.load();
+    for (auto _ : state) {
+        clock.UpdateDisplayTime(times[++turn & 1]);
+        clock.RenderAnalogTo(target, true);
+        for (const TRect& r : clock.LastPaintedRects())
+            area += static_cast<long long>(r.Width()) * r.Height();
+        benchmark::ClobberMemory();
+    }
+    const auto paints = static_cast<double>(state.iterations());
+    state.counters["allocs_per_paint"] =
+        static_cast<double>(allocationCount.load() - before) / paints;
+    state.counters["pixels_per_paint"] = static_cast<double>(area) / paints;
 }
 
 // What a plain Qt widget would do for the same picture: fill, elliptic clip, unsmoothed
@@ -146,6 +179,7 @@ void BM_BareQPainterFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullPaint)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickPaint)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQPainterFrame)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace

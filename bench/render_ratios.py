@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs RenderBench once and prints, per clock size, the median time of the full paint and of
-the bare QPainter frame, their ratio, and the allocations per paint.
+"""Runs RenderBench once and prints, per clock size, the median time of the full paint, of the
+paint of one tick and of the bare QPainter frame, the ratios to the bare frame, and the
+allocations per paint.
 
     bench/render_ratios.py <build>/bench/RenderBench [repetitions]
 
@@ -27,15 +28,21 @@ def main():
             continue
         name, size = b["run_name"].split("/")
         medians[(name, int(size))] = b
-    print(f"{'size':>5} {'full paint us':>14} {'bare frame us':>14} {'ratio':>6} "
-          f"{'cpu ratio':>9} {'allocs/paint':>12}")
+    print(f"{'size':>5} {'full paint us':>14} {'tick paint us':>14} {'bare frame us':>14} "
+          f"{'full/bare':>9} {'tick/bare':>9} {'tick/full':>9} {'tick px':>8} "
+          f"{'allocs/paint full, tick (bare)':>31}")
     for size in sorted({s for _, s in medians}):
         full = medians[("BM_FullPaint", size)]
+        tick = medians[("BM_TickPaint", size)]
         bare = medians[("BM_BareQPainterFrame", size)]
-        print(f"{size:>5} {full['real_time']:>14.1f} {bare['real_time']:>14.1f} "
-              f"{full['real_time'] / bare['real_time']:>6.2f} "
-              f"{full['cpu_time'] / bare['cpu_time']:>9.2f} "
-              f"{full['allocs_per_paint']:>5.1f} ({bare['allocs_per_paint']:.1f})")
+        print(f"{size:>5} {full['real_time']:>14.1f} {tick['real_time']:>14.1f} "
+              f"{bare['real_time']:>14.1f} "
+              f"{full['real_time'] / bare['real_time']:>9.2f} "
+              f"{tick['real_time'] / bare['real_time']:>9.2f} "
+              f"{tick['real_time'] / full['real_time']:>9.2f} "
+              f"{tick['pixels_per_paint']:>8.0f} "
+              f"{full['allocs_per_paint']:>19.1f}, {tick['allocs_per_paint']:.1f} "
+              f"({bare['allocs_per_paint']:.1f})")
 
 
 if __name__ == "__main__":

@@ -299,6 +299,7 @@ void TVpCustomClock::SetDisplayMode(TVpClockDisplayMode value) {
         TCanvas& canvas = faceBuffer_->Canvas();
         canvas.BrushColor = Color();
         canvas.FillRect(ClientRect());
+        shownValid_ = false;
     } else {
         savedHeight_ = Height();
         savedWidth_ = Width();

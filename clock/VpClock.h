@@ -7,9 +7,11 @@
 #include "VpLEDClockDisplay.h"
 #include "VpTimerPool.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 class TVpHandOptions;
 class TVpDigitalOptions;
@@ -168,8 +170,15 @@ public:
 
     // Composes the analog picture in FaceBuffer and copies it onto the control's surface.
     void RenderAnalog();
-    // RenderAnalog onto any painter: the paint passes the control's own.
-    void RenderAnalogTo(QPainter& target);
+    // RenderAnalog onto any painter: the paint passes the control's own. FaceBuffer keeps its
+    // picture between paints, and only the rectangles where it changes are composed again
+    // (all of it after a change of size, colour, options or face). A target that still holds
+    // the previous picture (targetRetained) receives only those rectangles.
+    void RenderAnalogTo(QPainter& target, bool targetRetained = false);
+    // The rectangles that the last paint composed.
+    std::span<const TRect> LastPaintedRects() const {
+        return {painted_.data(), static_cast<std::size_t>(paintedCount_)};
+    }
 
 protected:
     void Loaded() override;
@@ -198,6 +207,37 @@ private:
         clockgeometry::THandOutline Outline{};
     };
 
+    // What a picture of the analog face depends on besides the time.
+    struct TFaceInputs {
+        int Width = 0;
+        int Height = 0;
+        TColor Color = 0;
+        qint64 Face = 0;
+        bool DrawMarks = false;
+        bool SolidHands = false;
+        bool ShowSecondHand = false;
+        std::array<TColor, 3> HandColor{};
+        std::array<int, 3> HandLength{};
+        std::array<int, 3> HandWidth{};
+        friend bool operator==(const TFaceInputs&, const TFaceInputs&) = default;
+    };
+    // Each hand as it is drawn: its outline and the value that picks its highlight.
+    struct THandShape {
+        bool Drawn = false;
+        clockgeometry::THandOutline Outline{};
+        int Value = 0;
+        friend bool operator==(const THandShape&, const THandShape&) = default;
+    };
+    using THandShapes = std::array<THandShape, 3>;
+
+    TFaceInputs FaceInputs() const;
+    THandShapes HandShapes(const platform::TimeParts& time) const;
+    void AddPainted(const TRect& rect);
+    // Steps 1 to 4 of the picture, within one rectangle of it.
+    void ComposeFace(TCanvas& canvas, const TRect& area);
+    // The face picture stretched over the face rectangle, kept between paints.
+    const TCanvas& StretchedFace(const TRect& face);
+
     void ShowDigitalTime();
     void FitToLedDisplay();
     TDateTime CountdownStart() const;
@@ -224,6 +264,14 @@ private:
     int lastMinute_ = 0;
     int lastSecond_ = 0;
     THandPaint handPaint_;
+    // What FaceBuffer shows, when valid.
+    bool shownValid_ = false;
+    TFaceInputs shownInputs_;
+    THandShapes shownHands_{};
+    std::array<TRect, 6> painted_{};
+    int paintedCount_ = 0;
+    TBitmap stretchedFace_;
+    qint64 stretchedFrom_ = 0;
 };
 
 // The clock control the application places on its window.

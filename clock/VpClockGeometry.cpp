@@ -181,4 +181,15 @@ TRect CapBox(const TFaceFrame& frame) {
     return {frame.Cx - c, frame.Cy - c, frame.Cx + c, frame.Cy + c};
 }
 
+TRect OutlineBox(const THandOutline& outline) {
+    TRect box{outline[0].X, outline[0].Y, outline[0].X + 1, outline[0].Y + 1};
+    for (const TPoint& p : outline) {
+        box.Left = std::min(box.Left, p.X);
+        box.Top = std::min(box.Top, p.Y);
+        box.Right = std::max(box.Right, p.X + 1);
+        box.Bottom = std::max(box.Bottom, p.Y + 1);
+    }
+    return box;
+}
+
 } // namespace clockgeometry

@@ -66,6 +66,9 @@ THandOutline HandLayout(const TFaceFrame& frame, int length, int width);
 // Q0..Q6: the layout, each point turned in order by RotateHandPoint.
 THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width);
 
+// The box that a hand drawn with this outline covers: every vertex, fill and edge pixel.
+TRect OutlineBox(const THandOutline& outline);
+
 // The four triangles that the axis and the shoulder line cut from an outlined hand.
 enum class THandTriangle {
     htOuterCounterClockwise, // Q1, Q2, Q3

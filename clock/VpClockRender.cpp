@@ -1,23 +1,128 @@
 #include "VpClock.h"
 
+#include <algorithm>
+
 namespace cg = clockgeometry;
 
 void TVpCustomClock::RenderAnalog() {
-    RenderAnalogTo(PaintSurface());
+    RenderAnalogTo(PaintSurface(), PaintSurfaceRetained());
 }
 
-void TVpCustomClock::RenderAnalogTo(QPainter& target) {
+// The picture is the same whether it is composed whole or only where it changed: outside
+// the boxes of the hands that moved, a new picture has the pixels of the old one. So a paint
+// whose inputs are those of the picture in FaceBuffer composes again only the boxes of the
+// old and the new position of each hand that moved, every step clipped to them.
+void TVpCustomClock::RenderAnalogTo(QPainter& target, bool targetRetained) {
     TCanvas& canvas = faceBuffer_->Canvas();
+    const TRect client = ClientRect();
+    const TFaceInputs inputs = FaceInputs();
+    const THandShapes hands = HandShapes(cg::SplitTime(displayTime_));
+
+    paintedCount_ = 0;
+    if (shownValid_ && inputs == shownInputs_) {
+        for (std::size_t i = 0; i < hands.size(); ++i) {
+            if (hands[i] == shownHands_[i])
+                continue;
+            if (shownHands_[i].Drawn)
+                AddPainted(IntersectRect(cg::OutlineBox(shownHands_[i].Outline), client));
+            if (hands[i].Drawn)
+                AddPainted(IntersectRect(cg::OutlineBox(hands[i].Outline), client));
+        }
+    } else {
+        AddPainted(client);
+    }
+
+    // A failure part-way leaves a picture that no record describes.
+    shownValid_ = false;
+    for (int i = 0; i < paintedCount_; ++i)
+        ComposeFace(canvas, painted_[static_cast<std::size_t>(i)]);
+    shownValid_ = true;
+    shownInputs_ = inputs;
+    shownHands_ = hands;
+
+    if (targetRetained) {
+        for (const TRect& r : LastPaintedRects())
+            CopyPicture(target, faceBuffer_->Image(), r);
+        ReportPainted(LastPaintedRects());
+    } else {
+        CopyPicture(target, faceBuffer_->Image());
+    }
+    if (OnFramePainted)
+        OnFramePainted(faceBuffer_->Image());
+}
+
+TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
+    const TVpHandOptions& o = *analogOptions_;
+    return {Width(),
+            Height(),
+            Color(),
+            o.ClockFace().Empty() ? 0 : o.ClockFace().Image().cacheKey(),
+            o.DrawMarks(),
+            o.SolidHands(),
+            o.ShowSecondHand(),
+            {o.HourHandColor(), o.MinuteHandColor(), o.SecondHandColor()},
+            {o.HourHandLength(), o.MinuteHandLength(), o.SecondHandLength()},
+            {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()}};
+}
+
+TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts& time) const {
+    const TVpHandOptions& o = *analogOptions_;
+    const cg::TFaceFrame frame = cg::FaceFrame(Width(), Height());
+    const int lengths[] = {o.HourHandLength(), o.MinuteHandLength(), o.SecondHandLength()};
+    const int widths[] = {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()};
+    const int values[] = {time.Hour, time.Minute, time.Second};
+    THandShapes shapes{};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const auto kind = static_cast<cg::THandKind>(i);
+        if (kind == cg::hkSecond && !o.ShowSecondHand())
+            continue;
+        shapes[i] = {true,
+                     cg::HandOutline(frame, cg::HandTurnOf(kind, time),
+                                     cg::HandLength(lengths[i], frame.R), widths[i]),
+                     values[i]};
+    }
+    return shapes;
+}
+
+void TVpCustomClock::AddPainted(const TRect& rect) {
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    // Overlapping boxes become one, so that no pixel is composed or sent twice.
+    TRect merged = rect;
+    for (int i = 0; i < paintedCount_;) {
+        const TRect& r = painted_[static_cast<std::size_t>(i)];
+        if (r.Left < merged.Right && merged.Left < r.Right && r.Top < merged.Bottom &&
+            merged.Top < r.Bottom) {
+            merged = {std::min(r.Left, merged.Left), std::min(r.Top, merged.Top),
+                      std::max(r.Right, merged.Right), std::max(r.Bottom, merged.Bottom)};
+            painted_[static_cast<std::size_t>(i)] = painted_[static_cast<std::size_t>(--paintedCount_)];
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    painted_[static_cast<std::size_t>(paintedCount_++)] = merged;
+}
+
+void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
     const TVpHandOptions& options = *analogOptions_;
     const TRect client = ClientRect();
+    struct TAreaScope {
+        TCanvas& Canvas;
+        ~TAreaScope() { Canvas.ClearClipRect(); }
+    } scope{canvas};
+    canvas.SetClipRect(area);
 
     canvas.BrushColor = Color();
     canvas.FillRect(client);
 
     if (!options.ClockFace().Empty()) {
         const TRect face = cg::FaceRect(client.Width(), client.Height(), options.DrawMarks());
-        const TClipScope clip(canvas, face);
-        canvas.StretchDraw(face, options.ClockFace());
+        if (face.Width() > 0 && face.Height() > 0) {
+            const TCanvas& stretched = StretchedFace(face);
+            const TClipScope clip(canvas, face);
+            canvas.CopyRect(face, stretched, {0, 0, face.Width(), face.Height()});
+        }
     }
 
     if (options.DrawMarks()) {
@@ -32,10 +137,25 @@ void TVpCustomClock::RenderAnalogTo(QPainter& target) {
     }
 
     DrawHands(canvas);
+}
 
-    CopyPicture(target, faceBuffer_->Image());
-    if (OnFramePainted)
-        OnFramePainted(faceBuffer_->Image());
+const TCanvas& TVpCustomClock::StretchedFace(const TRect& face) {
+    TBitmap& picture = analogOptions_->ClockFace();
+    // A picture of the face's own size is used as it stands.
+    if (picture.Width() == face.Width() && picture.Height() == face.Height()) {
+        stretchedFace_.SetSize(0, 0);
+        stretchedFrom_ = 0;
+        return picture.Canvas();
+    }
+    const qint64 key = picture.Image().cacheKey();
+    if (stretchedFrom_ != key || stretchedFace_.Width() != face.Width() ||
+        stretchedFace_.Height() != face.Height()) {
+        stretchedFrom_ = 0;
+        stretchedFace_.SetSize(face.Width(), face.Height());
+        stretchedFace_.Canvas().StretchDraw({0, 0, face.Width(), face.Height()}, picture);
+        stretchedFrom_ = key;
+    }
+    return stretchedFace_.Canvas();
 }
 
 void TVpCustomClock::DrawHands(TCanvas& canvas) {

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -60,11 +61,28 @@ QPainter& TCustomControl::PaintSurface() {
 
 void TCustomControl::MouseWheel(TShiftState, int, TPoint) {}
 
+void TCustomControl::ReportPainted(std::span<const TRect> rects) {
+    QRect changed[8];
+    // More than these is reported as the whole paint.
+    if (rects.size() > std::size(changed))
+        return;
+    const std::size_t n = rects.size();
+    for (std::size_t i = 0; i < n; ++i)
+        changed[i] = QRect(rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height());
+    platform::ReportChangedRects(this, std::span<const QRect>(changed, n));
+}
+
 void TCustomControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const QPaintEngine* engine = painter.paintEngine();
+    const void* device = engine ? engine->paintDevice() : nullptr;
     paintSurface_ = &painter;
+    paintRetained_ = device && device == lastPaintDevice_ &&
+                     platform::PaintTargetRetained(this, device);
+    lastPaintDevice_ = nullptr;
     try {
         Paint();
+        lastPaintDevice_ = device;
     } catch (const std::exception& error) {
         paintSurface_ = nullptr;
         platform::ShowExceptionAfterPaint(this, error);

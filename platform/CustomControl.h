@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class QMenu;
 class QPainter;
@@ -54,6 +55,11 @@ public:
 
     // The painter onto the control's own surface, valid only inside Paint.
     QPainter& PaintSurface();
+    // Inside Paint: whether the surface still holds what the control's previous paint put
+    // there, so that the paint may copy only what it changed; it then says which rectangles
+    // those are (control coordinates), and the window sends only them to the screen.
+    bool PaintSurfaceRetained() const { return paintRetained_; }
+    void ReportPainted(std::span<const TRect> rects);
 
     // The popup menu opened by a right-button release on the control; not owned.
     QMenu* PopupMenu = nullptr;
@@ -91,6 +97,9 @@ private:
     bool parentColor_ = true;
     bool loading_ = false;
     QPainter* paintSurface_ = nullptr;
+    bool paintRetained_ = false;
+    // The device that the last complete paint went to.
+    const void* lastPaintDevice_ = nullptr;
 };
 
 // Button and modifier state of a Qt mouse event.

@@ -134,6 +134,12 @@ TCanvas::Surface TCanvas::surface() {
 }
 
 bool TCanvas::clipRow(int y, int& x0, int& x1) const {
+    if (rectClipped_) {
+        if (y < clipRect_.Top || y >= clipRect_.Bottom)
+            return false;
+        x0 = std::max(x0, clipRect_.Left);
+        x1 = std::min(x1, clipRect_.Right - 1);
+    }
     if (!clipped_)
         return x0 <= x1;
     int c0 = 0;
@@ -219,8 +225,12 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         bottom = std::max(bottom, p.Y);
     }
     const QRgb fill = rgbOf(BrushColor);
-    const int firstRow = std::max(top, 0);
-    const int lastRow = std::min(bottom, s.Height - 1);
+    int firstRow = std::max(top, 0);
+    int lastRow = std::min(bottom, s.Height - 1);
+    if (rectClipped_) {
+        firstRow = std::max(firstRow, clipRect_.Top);
+        lastRow = std::min(lastRow, clipRect_.Bottom - 1);
+    }
     for (int y = firstRow; y <= lastRow; ++y) {
         std::size_t count = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -368,13 +378,22 @@ void TCanvas::ClearClip() {
     clipped_ = false;
 }
 
+void TCanvas::SetClipRect(const TRect& rect) {
+    rectClipped_ = true;
+    clipRect_ = normalised(rect);
+}
+
+void TCanvas::ClearClipRect() {
+    rectClipped_ = false;
+}
+
 namespace {
 
 // Qt converts the picture for the window's backing store in worker threads, which wakes
 // several threads on every paint of an idle clock. An opaque 32-bit picture already is the
 // backing store's format, so its rows are copied straight in, within the paint's clip.
 // Answers false, having drawn nothing, where that does not hold.
-bool copyOntoRasterDevice(QPainter& painter, const QImage& source) {
+bool copyOntoRasterDevice(QPainter& painter, const QImage& source, const QRect& part) {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping())
         return false;
@@ -396,12 +415,18 @@ bool copyOntoRasterDevice(QPainter& painter, const QImage& source) {
         return false;
     const int dx = static_cast<int>(transform.dx());
     const int dy = static_cast<int>(transform.dy());
-    QRegion area(source.rect().translated(dx, dy));
-    area &= QRect(QPoint(0, 0), target->size());
+    const QRect placed = (part & source.rect()).translated(dx, dy) & target->rect();
+    // A region allocates; a painter on a plain image has no system clip and needs none.
     const QRegion system = engine->systemClip();
+    QRegion clipped;
     if (!system.isEmpty())
-        area &= system;
-    for (const QRect& r : area) {
+        clipped = system & placed;
+    const QRect* begin = system.isEmpty() ? &placed : clipped.begin();
+    const QRect* end = system.isEmpty() ? &placed + 1 : clipped.end();
+    for (const QRect* it = begin; it != end; ++it) {
+        const QRect& r = *it;
+        if (r.isEmpty())
+            continue;
         const int sx = r.left() - dx;
         const int sy = r.top() - dy;
         for (int row = 0; row < r.height(); ++row) {
@@ -416,9 +441,16 @@ bool copyOntoRasterDevice(QPainter& painter, const QImage& source) {
 } // namespace
 
 void CopyPicture(QPainter& target, const QImage& picture) {
-    if (picture.isNull() || copyOntoRasterDevice(target, picture))
+    if (picture.isNull() || copyOntoRasterDevice(target, picture, picture.rect()))
         return;
     target.drawImage(0, 0, picture);
+}
+
+void CopyPicture(QPainter& target, const QImage& picture, const TRect& part) {
+    const QRect r = QRect(part.Left, part.Top, part.Width(), part.Height()) & picture.rect();
+    if (r.isEmpty() || copyOntoRasterDevice(target, picture, r))
+        return;
+    target.drawImage(r.topLeft(), picture, r);
 }
 
 TBitmap::TBitmap() = default;

@@ -43,6 +43,10 @@ public:
     // Restricts drawing to the ellipse inscribed in the rectangle, or lifts the restriction.
     void SetEllipticClip(const TRect& rect);
     void ClearClip();
+    // Restricts drawing to a rectangle as well (a part of a picture redrawn alone), or lifts
+    // that restriction. Every operation then changes only pixels inside both clips.
+    void SetClipRect(const TRect& rect);
+    void ClearClipRect();
 
     // The image under the canvas.
     const QImage* Image() const { return image_; }
@@ -59,6 +63,8 @@ private:
     QImage* image_ = nullptr;
     bool clipped_ = false;
     TRect clip_;
+    bool rectClipped_ = false;
+    TRect clipRect_;
     // Reused from call to call, so a paint of a stable size allocates nothing.
     std::vector<long long> crossings_;
     std::vector<int> sourceColumns_;
@@ -118,6 +124,8 @@ private:
 // Copies a finished picture unchanged onto a painter's device, its top-left corner at the
 // painter's origin: the one way a picture reaches a widget's surface.
 void CopyPicture(QPainter& target, const QImage& picture);
+// Only one rectangle of the picture, to the same place.
+void CopyPicture(QPainter& target, const QImage& picture, const TRect& part);
 
 // Loads a picture file by its extension, as a picture control does: ".bmp" (any case) as a
 // bitmap; any other extension fails with "Unknown picture file extension (.%s)".

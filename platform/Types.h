@@ -19,6 +19,17 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The part that two rectangles share; without area when they share none.
+inline TRect IntersectRect(const TRect& a, const TRect& b) {
+    TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+            a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+    if (r.Right < r.Left)
+        r.Right = r.Left;
+    if (r.Bottom < r.Top)
+        r.Bottom = r.Top;
+    return r;
+}
+
 // Moves every side of the rectangle dx and dy outwards (inwards for negative values).
 inline void InflateRect(TRect& rect, int dx, int dy) {
     rect.Left -= dx;

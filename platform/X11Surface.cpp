@@ -229,6 +229,8 @@ private:
     }
 
     void send(const QRegion& region) {
+        if (region.isEmpty())
+            return;
         add_.clear();
         remove_.clear();
         for (const QRect& r : region) {

@@ -424,6 +424,96 @@ TEST_F(FaceTest, OneCopyReachesTheTargetAndTheFrameEvent) {
     EXPECT_EQ(seen, clock.FaceBuffer().Image());
 }
 
+// What a paint recomposes is only what changed, and the picture is every time that of a full
+// paint of a new clock in the same state: at each size, with a face of another size (kept
+// stretched) and of the face's own size, with and without marks, with outlined hands, from
+// second to second across minute and hour boundaries, and after an option changes.
+TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
+    struct Case {
+        int Size;
+        int Skin;
+        bool Marks;
+        bool Solid;
+    };
+    for (const Case c : {Case{50, 64, false, true}, Case{225, 600, false, true},
+                         Case{225, 0, true, false}, Case{600, 600, false, true},
+                         Case{137, 50, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "size " << c.Size << ", skin " << c.Skin);
+        TBitmap skin;
+        if (c.Skin)
+            SetCoordinateSkin(skin, c.Skin, c.Skin);
+        TColor secondColor = clRed;
+        const auto configure = [&](ExposedClock& k) {
+            k.SetBounds(0, 0, c.Size, c.Size);
+            k.SetColor(clFuchsia);
+            k.AnalogOptions().SetDrawMarks(c.Marks);
+            k.AnalogOptions().SetSolidHands(c.Solid);
+            k.AnalogOptions().SetSecondHandColor(secondColor);
+            if (c.Skin)
+                k.AnalogOptions().ClockFace().Assign(&skin);
+        };
+        ExposedClock shown(nullptr);
+        configure(shown);
+        // The screen: a surface that keeps what the paints put there.
+        QImage screen(c.Size, c.Size, QImage::Format_RGB32);
+        screen.fill(0xFF010203);
+        const auto paint = [&](ExposedClock& k, QImage& on, bool retained) {
+            QPainter painter(&on);
+            k.RenderAnalogTo(painter, retained);
+        };
+        // A new clock's first paint: the whole picture.
+        const auto full = [&](TDateTime t) {
+            ExposedClock fresh(nullptr);
+            configure(fresh);
+            fresh.UpdateDisplayTime(t);
+            QImage image(c.Size, c.Size, QImage::Format_RGB32);
+            paint(fresh, image, false);
+            return image;
+        };
+        int seconds = 10 * 3600 + 58 * 60 + 57;
+        for (int step = 0; step < 70; ++step, ++seconds) {
+            const TDateTime t = platform::EncodeTime(seconds / 3600 % 24, seconds / 60 % 60,
+                                                     seconds % 60, 0);
+            if (step == 40) { // An option's change repaints the whole face.
+                secondColor = clBlue;
+                shown.AnalogOptions().SetSecondHandColor(secondColor);
+            }
+            shown.UpdateDisplayTime(t);
+            paint(shown, screen, step > 0);
+            const QImage expected = full(t);
+            ASSERT_EQ(shown.FaceBuffer().Image(), expected) << "step " << step;
+            ASSERT_EQ(screen, expected) << "step " << step;
+            long area = 0;
+            for (const TRect& r : shown.LastPaintedRects())
+                area += long{r.Width()} * r.Height();
+            if (step == 0 || step == 40) {
+                EXPECT_EQ(area, long{c.Size} * c.Size) << "step " << step;
+            } else if (seconds % 60 != 0 && c.Size >= 225) {
+                EXPECT_LT(area, long{c.Size} * c.Size / 4) << "step " << step;
+            }
+        }
+        // A paint with nothing changed composes nothing.
+        paint(shown, screen, true);
+        EXPECT_TRUE(shown.LastPaintedRects().empty());
+    }
+}
+
+// A picture loaded straight into the face shows at the next paint.
+TEST_F(FaceTest, AFaceLoadedStraightIntoTheBitmapShowsAtTheNextPaint) {
+    Configure(225, 225);
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 100, 0x336699);
+    At(10, 25, 42);
+    Paint();
+    EXPECT_EQ(Pixel(60, 60), rgb(0x336699));
+    SetPlainSkin(clock.AnalogOptions().ClockFace(), 100, 0x123456);
+    Paint();
+    EXPECT_EQ(Pixel(60, 60), rgb(0x123456));
+    clock.AnalogOptions().ClockFace().Canvas().BrushColor = 0x00FF00;
+    clock.AnalogOptions().ClockFace().Canvas().FillRect({0, 0, 100, 100});
+    Paint();
+    EXPECT_EQ(Pixel(60, 60), rgb(0x00FF00));
+}
+
 // The widget's own paint copies the same picture onto the screen surface.
 TEST_F(FaceTest, WidgetPaintShowsTheFace) {
     Configure(225, 225);

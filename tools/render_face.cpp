@@ -21,27 +21,31 @@ int main(int argc, char** argv) {
     platform::InstallServices(platform::SystemServices());
     const int size = std::atoi(argv[2]);
     const QRgb keyAs = 0xFF000000u | static_cast<QRgb>(std::strtoul(argv[3], nullptr, 16));
-    // The hands as the main window sets them; colours are the defaults of clock.ini.
-    TVpClock clock(nullptr);
-    clock.SetBounds(0, 0, size, size);
-    clock.SetColor(clFuchsia);
-    TVpHandOptions& o = clock.AnalogOptions();
-    o.SetDrawMarks(false);
-    o.SetHourHandLength(50);
-    o.SetHourHandWidth(5);
-    o.SetMinuteHandLength(75);
-    o.SetMinuteHandWidth(3);
-    o.SetSecondHandLength(80);
-    o.SetSecondHandWidth(1);
-    o.SetSolidHands(true);
+    TBitmap skin;
     if (std::string(argv[1]) != "-")
-        LoadPictureFromFile(o.ClockFace(), argv[1]);
+        LoadPictureFromFile(skin, argv[1]);
     QImage screen(size, size, QImage::Format_RGB32);
     const QRgb key = PlainColorToRgb(clFuchsia);
     for (int i = 4; i < argc; ++i) {
         int h = 0, m = 0, s = 0;
         if (std::sscanf(argv[i], "%d:%d:%d", &h, &m, &s) != 3)
             return 2;
+        // A new clock for each time, so that every picture is a whole first paint. The hands
+        // as the main window sets them; colours are the defaults of clock.ini.
+        TVpClock clock(nullptr);
+        clock.SetBounds(0, 0, size, size);
+        clock.SetColor(clFuchsia);
+        TVpHandOptions& o = clock.AnalogOptions();
+        o.SetDrawMarks(false);
+        o.SetHourHandLength(50);
+        o.SetHourHandWidth(5);
+        o.SetMinuteHandLength(75);
+        o.SetMinuteHandWidth(3);
+        o.SetSecondHandLength(80);
+        o.SetSecondHandWidth(1);
+        o.SetSolidHands(true);
+        if (!skin.Empty())
+            o.ClockFace().Assign(&skin);
         clock.UpdateDisplayTime(platform::EncodeTime(h, m, s, 0));
         {
             QPainter target(&screen);

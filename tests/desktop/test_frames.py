@@ -31,7 +31,7 @@ def hms(seconds):
 
 
 class FramesTest(harness.DesktopTestCase):
-    SECONDS = 5
+    SECONDS = 8
 
     def captures(self, clock, size):
         """One capture of the clock in each of several consecutive seconds, each with the
