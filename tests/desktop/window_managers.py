@@ -34,10 +34,10 @@ class WindowManager:
 WINDOW_MANAGERS = {wm.name: wm for wm in [
     WindowManager("metacity", ["metacity", "--replace", "--sm-disable"], compositing=True),
     WindowManager("xfwm4", ["xfwm4", "--replace", "--compositor=on", "--sm-client-disable"],
-                  compositing=True),
+                  compositing=True, session_bus=True),
     WindowManager("xfwm4-no-compositor",
                   ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"],
-                  compositing=False),
+                  compositing=False, session_bus=True),
     # GNOME on Xorg: the compositor and window manager that gnome-shell is built on.
     WindowManager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], compositing=True,
                   session_bus=True),
