@@ -8,6 +8,7 @@ mapped after that is drawn by the compositor from its first frame.
 
 import ctypes
 import ctypes.util
+import json
 import os
 import shutil
 import subprocess
@@ -181,3 +182,71 @@ if __name__ == "__main__" and sys.argv[1:2] == ["--desktop-window"]:
     _Xlib().desktop_window(display, rgb, int(width), int(height))
     while True:
         time.sleep(3600)
+
+
+class SwayDesktop(harness.Desktop):
+    """sway on its headless backend, with XWayland, as a Wayland session runs it.
+
+    sway refuses to run as root, so it runs as nobody; it lets root's X clients in through
+    xhost. The programs under test run as root with this session's WAYLAND_DISPLAY and DISPLAY.
+    """
+
+    def start(self):
+        nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                  "--pdeathsig", "TERM"]
+        self.runtime = os.path.join(self.tmp, "sway-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        shutil.chown(self.runtime, "nobody", "nogroup")
+        os.chmod(self.tmp, 0o755)
+        display_file = os.path.join(self.runtime, "display")
+        config = os.path.join(self.tmp, "sway.conf")
+        with open(config, "w") as f:
+            f.write("xwayland enable\n"
+                    f"output HEADLESS-1 resolution {self.screen[0]}x{self.screen[1]}\n"
+                    # Reports the X display once root may connect to it.
+                    f"exec sh -c 'xhost +si:localuser:root && echo $DISPLAY > {display_file}'\n")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime,
+               "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        log = open(os.path.join(self.tmp, "sway.log"), "wb")
+        self.sway = self.spawn(nobody + ["sway", "-c", config], env=env, stdout=log,
+                               stderr=subprocess.STDOUT)
+        log.close()
+
+        def ready():
+            if self.sway.poll() is not None:
+                raise AssertionError(f"sway ended early with {self.sway.returncode}")
+            if not os.path.exists(display_file):
+                return None
+            with open(display_file) as f:
+                return f.read().strip()
+        self.display = wait_until(ready, timeout=30, what="sway and its XWayland")
+        sockets = [n for n in os.listdir(self.runtime) if n.startswith("wayland-") and
+                   not n.endswith(".lock")]
+        self.wayland_display = os.path.join(self.runtime, sockets[0])
+        self.ipc_socket = next(os.path.join(self.runtime, n) for n in os.listdir(self.runtime)
+                               if n.startswith("sway-ipc."))
+        return self
+
+    @property
+    def env(self):
+        env = super().env
+        # A Wayland session as a user has it: the program chooses its platform itself.
+        del env["QT_QPA_PLATFORM"]
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        env["XDG_SESSION_TYPE"] = "wayland"
+        return env
+
+    def window_titles(self):
+        """The titles of the windows sway shows, XWayland and Wayland ones alike."""
+        out = subprocess.run(["swaymsg", "-s", self.ipc_socket, "-t", "get_tree", "-r"],
+                             capture_output=True, timeout=10, check=True).stdout
+        titles = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("name"):
+                titles.append(node["name"])
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(out))
+        return titles
