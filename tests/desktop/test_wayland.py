@@ -1,4 +1,5 @@
-"""The clock in a Wayland session whose compositor cannot place it: sway, headless."""
+"""The clock in Wayland sessions: under KWin, which places it through XWayland, and under
+sway, headless, which cannot place it."""
 
 import unittest
 
@@ -44,6 +45,41 @@ class SwayTest(unittest.TestCase):
     def test_without_an_x_display_the_user_is_told_too(self):
         clock = self.start({"DISPLAY": None})
         self.wait_for_box_and_clock(clock)
+
+
+class KWinWaylandTest(unittest.TestCase):
+    def setUp(self):
+        self.desktop = window_managers.KWinWaylandDesktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def test_placed_on_top_out_of_the_task_list_and_draggable(self):
+        d = self.desktop
+        clock = harness.Velmora(d, clock_ini=clock_ini(left=300, top=200, on_top=True))
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        clock.window = wait_until(clock._main_window, timeout=20, what="the clock window")
+        self.assertEqual(clock.info().geometry, (300, 200, 225, 225), "not where clock.ini put it")
+        wait_until(lambda: {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                            "_NET_WM_STATE_ABOVE"} <= d.net_wm_state(clock.window),
+                   timeout=5, what="the clock on top and out of the task list and pager")
+
+        # A window opened over the clock and made active stays beneath it.
+        d.spawn(["display", "-title", "cover", "-geometry", "400x400+250+150", "-size",
+                 "400x400", "xc:#e0a010"])
+        cover = wait_until(lambda: d.run("xdotool", "search", "--onlyvisible", "--name",
+                                         "^cover$", check=False).split(),
+                           timeout=15, what="the cover window")
+        cover = int(cover[0])
+        d.run("xdotool", "windowactivate", str(cover), check=False)
+        wait_until(lambda: d.active_window() == cover, timeout=5, what="the cover active")
+        stack = d.stacking()
+        self.assertGreater(stack.index(clock.window), stack.index(cover),
+                           "the active window lies above a clock that stays on top")
+
+        d.drag((300 + 112, 200 + 112), (300 + 112 + 150, 200 + 112 + 100))
+        wait_until(lambda: clock.info().geometry[:2] == (450, 300), timeout=5,
+                   what=f"the clock dragged to (450, 300), at {clock.info().geometry[:2]}")
 
 
 if __name__ == "__main__":

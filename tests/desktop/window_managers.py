@@ -10,6 +10,7 @@ import ctypes
 import ctypes.util
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -116,6 +117,21 @@ def selection_owner(display, selection):
     return _xlib.selection_owner(display, selection)
 
 
+def start_session_bus(desktop):
+    """Starts a session bus of the desktop's own, which ends with it, and gives its address.
+    Some managers register on the session bus and wait for it."""
+    read_end, write_end = os.pipe()
+    desktop.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   f"--print-address={write_end}"], env=dict(os.environ), pass_fds=(write_end,),
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end, "rb") as f:
+        address = f.readline().decode().strip()
+    if not address:
+        raise AssertionError("dbus-daemon gave no address")
+    return address
+
+
 class WindowManagerDesktop(harness.Desktop):
     """An Xvfb display managed by one of WINDOW_MANAGERS."""
 
@@ -134,7 +150,7 @@ class WindowManagerDesktop(harness.Desktop):
     def start_window_manager(self):
         wm = self.window_manager
         if wm.session_bus:
-            self._start_session_bus()
+            self.bus_address = start_session_bus(self)
         log = open(os.path.join(self.tmp, f"{wm.name}.log"), "wb")
         self.wm_process = self.spawn(wm.argv, stdout=log, stderr=subprocess.STDOUT)
         log.close()
@@ -157,18 +173,6 @@ class WindowManagerDesktop(harness.Desktop):
         def shown():
             return self.capture(0, self.screen[1] - 40, 40, 40).count(self.root_colour) == 1600
         wait_until(shown, timeout=15, what="the desktop window on the screen")
-
-    def _start_session_bus(self):
-        # Some managers register on the session bus and wait for it; each desktop has its own.
-        read_end, write_end = os.pipe()
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                    f"--print-address={write_end}"], pass_fds=(write_end,),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end, "rb") as f:
-            self.bus_address = f.readline().decode().strip()
-        if not self.bus_address:
-            raise AssertionError("dbus-daemon gave no address")
 
     def wm_log(self):
         path = os.path.join(self.tmp, f"{self.window_manager.name}.log")
@@ -250,3 +254,65 @@ class SwayDesktop(harness.Desktop):
                 walk(child)
         walk(json.loads(out))
         return titles
+
+
+class KWinWaylandDesktop(harness.Desktop):
+    """KWin's Wayland compositor on its virtual backend, with its XWayland, as Plasma on
+    Wayland runs it. Its screen cannot be read from outside: KWin lets only programs that its
+    application database names take screenshots."""
+
+    def start(self):
+        # The installed kwin_wayland carries a file capability, which a container may refuse to
+        # honour at exec time; a copy has none. KWin's own Qt platform plugin loads only into an
+        # executable of that name.
+        folder = os.path.join(self.tmp, "kwin")
+        os.makedirs(folder)
+        executable = os.path.join(folder, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), executable)
+        self.runtime = os.path.join(self.tmp, "kwin-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bus_address = start_session_bus(self)
+        session_file = os.path.join(self.runtime, "session")
+        # KWin starts this once its XWayland is up, with the session's variables.
+        reporter = os.path.join(folder, "session.sh")
+        with open(reporter, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" > {session_file}.new\n'
+                    f"mv {session_file}.new {session_file}\n")
+        os.chmod(reporter, 0o755)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+               "XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+               "XDG_CONFIG_HOME": self.xdg_config_home}
+        log = open(os.path.join(self.tmp, "kwin.log"), "wb")
+        self.kwin = self.spawn([executable, "--virtual", "--xwayland", "--width",
+                                str(self.screen[0]), "--height", str(self.screen[1]),
+                                "--socket", "wayland-velmora", reporter],
+                               env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+
+        def ready():
+            if self.kwin.poll() is not None:
+                raise AssertionError(f"kwin_wayland ended early with {self.kwin.returncode}")
+            if not os.path.exists(session_file):
+                return None
+            with open(session_file) as f:
+                return f.read().split("\n")
+        display, self.xauthority = wait_until(ready, timeout=60, what="KWin and its XWayland")[:2]
+        self.display = display
+        self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
+        return self
+
+    @property
+    def env(self):
+        env = super().env
+        del env["QT_QPA_PLATFORM"]
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        env["XDG_SESSION_TYPE"] = "wayland"
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
+        return env
+
+    def stacking(self):
+        """The managed windows bottom first, as KWin's X window manager lists them."""
+        out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
