@@ -319,6 +319,25 @@ TEST_F(ClockControlTest, NoTimerLeftLeavesTheClockActiveWithoutHandleOrTime) {
     EXPECT_TRUE(clock.Active());
     EXPECT_EQ(clock.TickTriggerHandle(), -1);
     EXPECT_EQ(clock.DisplayTime(), 0.0);
+
+    // Stopping it has no trigger to remove, and still repaints.
+    timers.ClearCalls();
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.SetActive(false); }), 1);
+    EXPECT_FALSE(clock.Active());
+    EXPECT_TRUE(timers.Timer().calls.empty());
+}
+
+TEST_F(ClockControlTest, TheEndOfLoadingPassesTheAnalogOptionsOn) {
+    // Nothing else in the end of loading repaints a clock that stays stopped.
+    PaintCountingClock clock(nullptr);
+    ShowAndSettle(clock);
+    clock.BeginLoading();
+    clock.SetActive(false);
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.EndLoading(); }), 1);
+
+    clock.SetDisplayMode(dmDigital);
+    clock.BeginLoading();
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.EndLoading(); }), 0);
 }
 
 TEST_F(ClockControlTest, ChangingTheModeStopsARunningClockAtTwelve) {

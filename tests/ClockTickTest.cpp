@@ -184,6 +184,26 @@ TEST_F(ClockTickTest, OnlyTheFirstTickOfEachShownSecondChangesAnything) {
     EXPECT_EQ(clock.paints, 0);
 }
 
+TEST_F(ClockTickTest, TheLastSeenTimeOutlivesAStopAndAStart) {
+    TVpClock clock(nullptr);
+    Record(clock);
+    SetLocal(10, 5, 30);
+    Tick(clock);
+    ASSERT_EQ(events.size(), 3u);
+    events.clear();
+
+    clock.SetActive(true);
+    clock.SetActive(false);
+    clock.SetActive(true);
+    EXPECT_EQ(clock.LastHour(), 10);
+    EXPECT_EQ(clock.LastMinute(), 5);
+    EXPECT_EQ(clock.LastSecond(), 30);
+    // Only the second is new to the restarted clock.
+    SetLocal(10, 5, 31);
+    Tick(clock);
+    EXPECT_EQ(events, (std::vector<std::string>{"second 10:05:31"}));
+}
+
 TEST_F(ClockTickTest, AnOffsetChangeShowsAtTheNextTick) {
     TVpClock clock(nullptr);
     SetLocal(10, 5, 30);
