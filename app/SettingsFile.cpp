@@ -35,6 +35,14 @@ void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
 
 } // namespace
 
+int ClockSizeFromText(std::string_view text) {
+    const int size = StrToInt(text);
+    // A clock of no pixels would leave a window that is never shown, with nothing to click.
+    if (size < 1)
+        throw EConvertError(QuotedText(text) + " is not a valid clock size");
+    return size;
+}
+
 std::string SettingsFilePath(const SettingsFolders& folders) {
     return folders.SettingsFolder + "clock.ini";
 }
@@ -56,7 +64,7 @@ void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
 
     target.SetLeft(StrToInt(file->ReadLine()));
     target.SetTop(StrToInt(file->ReadLine()));
-    target.SetClockSize(StrToInt(file->ReadLine()));
+    target.SetClockSize(ClockSizeFromText(file->ReadLine()));
     target.SetHourHandColor(StringToColor(file->ReadLine()));
     target.SetMinuteHandColor(StringToColor(file->ReadLine()));
     target.SetSecondHandColor(StringToColor(file->ReadLine()));

@@ -3,6 +3,7 @@
 #include "Colors.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where clock.ini and the skins are; each folder ends in "/".
@@ -75,6 +76,9 @@ public:
     // Makes the window take the clock's size at once.
     virtual void FitWindow() = 0;
 };
+
+// Line 3's text as a clock size: an integer text of 1 or more. Raises EConvertError.
+int ClockSizeFromText(std::string_view text);
 
 // The folder's clock.ini.
 std::string SettingsFilePath(const SettingsFolders& folders);

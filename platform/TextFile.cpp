@@ -3,12 +3,15 @@
 #include "Exceptions.h"
 #include "Services.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -156,6 +159,8 @@ bool TextReader::fill() {
 }
 
 std::string TextReader::ReadLine() {
+    if (overlong_)
+        skipRestOfLine();
     std::string line;
     for (;;) {
         if (position_ >= buffer_.size() && !fill())
@@ -165,15 +170,38 @@ std::string TextReader::ReadLine() {
         const void* newline = std::memchr(begin, '\n', available);
         const std::size_t take =
             newline ? std::size_t(static_cast<const char*>(newline) - begin) : available;
-        for (std::size_t i = 0; i < take; ++i)
-            if (begin[i] != '\r')
-                line += begin[i];
+        for (std::size_t i = 0; i < take; ++i) {
+            if (begin[i] == '\r')
+                continue;
+            if (line.size() == MaxLineLength) {
+                // The rest of the line is passed over only when the next line is asked for.
+                position_ += i;
+                overlong_ = true;
+                return line;
+            }
+            line += begin[i];
+        }
         position_ += take;
         if (newline) {
             ++position_;
             return line;
         }
     }
+}
+
+void TextReader::skipRestOfLine() {
+    for (;;) {
+        if (position_ >= buffer_.size() && !fill())
+            break;
+        const char* begin = buffer_.data() + position_;
+        const std::size_t available = buffer_.size() - position_;
+        if (const void* newline = std::memchr(begin, '\n', available)) {
+            position_ += std::size_t(static_cast<const char*>(newline) - begin) + 1;
+            break;
+        }
+        position_ += available;
+    }
+    overlong_ = false;
 }
 
 FileReplacement::FileReplacement(const std::string& path) : path_(linkTarget(path)) {
@@ -194,6 +222,10 @@ FileReplacement::FileReplacement(const std::string& path) : path_(linkTarget(pat
         if (fd_ >= 0 || errno != EEXIST)
             break;
     }
+    // Held until the file is renamed or removed: a temporary file that nobody holds is left
+    // over from a save that was killed.
+    if (fd_ >= 0)
+        ::flock(fd_, LOCK_EX | LOCK_NB);
     if (fd_ < 0) {
         error = errno;
         temporaryPath_.clear();
@@ -233,7 +265,15 @@ void FileReplacement::discard() noexcept {
 }
 
 void FileReplacement::Write(std::string_view text) {
+    text_ += text;
+}
+
+void FileReplacement::writeAll() {
     FileSystem& fs = CurrentFileSystem();
+    // One write from the start of the file: a save killed in place before the truncate
+    // leaves the whole new text, followed at most by the old one's tail, which no reader
+    // takes in, since the new text is complete.
+    std::string_view text = text_;
     while (!text.empty()) {
         const ssize_t done = fs.Write(fd_, text.data(), text.size());
         if (done < 0 && errno == EINTR)
@@ -241,28 +281,29 @@ void FileReplacement::Write(std::string_view text) {
         if (done <= 0)
             RaiseIoError(done < 0 ? errno : EIO, FileAccess::Creating);
         text.remove_prefix(std::size_t(done));
-        written_ += done;
     }
 }
 
 void FileReplacement::Commit() {
     FileSystem& fs = CurrentFileSystem();
-    if (inPlace_ && fs.Truncate(fd_, written_) != 0)
+    writeAll();
+    if (inPlace_ && fs.Truncate(fd_, off_t(text_.size())) != 0)
         RaiseIoError(errno, FileAccess::Creating);
     if (fs.Sync(fd_) != 0)
         RaiseIoError(errno, FileAccess::Creating);
     // A failed close may have lost data that was still on its way, so it fails the save.
     if (fs.Close(std::exchange(fd_, -1)) != 0)
         RaiseIoError(errno, FileAccess::Creating);
+    const auto slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
     if (!inPlace_) {
         if (fs.Rename(temporaryPath_, path_) != 0)
             RaiseIoError(errno, FileAccess::Creating);
         committed_ = true;
         // The rename itself is on the disk only once the folder is flushed; the new content
         // is complete either way, so a folder that cannot be flushed does not fail the save.
-        const auto slash = path_.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
-        const int dirFd = fs.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        const int dirFd =
+            fs.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (dirFd >= 0) {
             fs.Sync(dirFd);
             fs.Close(dirFd);
@@ -270,6 +311,37 @@ void FileReplacement::Commit() {
     }
     committed_ = true;
     discard();
+    removeLeftovers(folder, path_.substr(folder.size()));
+}
+
+void FileReplacement::removeLeftovers(const std::string& folder, const std::string& name) {
+    FileSystem& fs = CurrentFileSystem();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = "." + name + ".";
+    const std::string_view suffix = ".tmp";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view found = entry->d_name;
+        if (found.size() <= prefix.size() + suffix.size() || !found.starts_with(prefix) ||
+            !found.ends_with(suffix))
+            continue;
+        const std::string_view number =
+            found.substr(prefix.size(), found.size() - prefix.size() - suffix.size());
+        if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        // Only a regular file that no save holds: a link is not followed, and another
+        // program's save that is still running keeps its lock.
+        const std::string leftover = folder + std::string(found);
+        const int fd = fs.Open(leftover, readFlags | O_NOFOLLOW, 0);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (fs.Stat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            fs.Unlink(leftover);
+        fs.Close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace platform

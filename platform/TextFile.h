@@ -51,24 +51,34 @@ public:
     TextReader& operator=(const TextReader&) = delete;
 
     // The text up to the next LF or CR LF, without the line end; a CR not followed by LF is
-    // dropped. At the end of the file: the empty text. Raises EInOutError on a read error.
+    // dropped. Of a longer line only the first MaxLineLength bytes are kept, and the rest up
+    // to its end is passed over. At the end of the file: the empty text. Raises EInOutError
+    // on a read error.
     std::string ReadLine();
+
+    // Far beyond any line a settings file holds, and small enough that a huge file without
+    // line ends costs neither memory nor time.
+    static constexpr std::size_t MaxLineLength = 64 * 1024;
 
 private:
     bool fill();
+    void skipRestOfLine();
 
     int fd_ = -1;
     std::string buffer_;
     std::size_t position_ = 0;
     bool atEnd_ = false;
+    bool overlong_ = false;
 };
 
 // Writes a new content for a file and puts it in place only when all of it is on the disk:
 // a temporary file in the same folder is written, flushed and renamed over the old file,
 // which keeps its permission bits. An unwritable old file fails with "File access denied"
 // and is left alone; where the folder refuses a temporary file but the old file is
-// writable, the old file is rewritten in place. A symbolic link keeps pointing at the new
-// content. Without Commit nothing is replaced.
+// writable, the old file is rewritten in place, the whole new text first and then cut to
+// its length. A symbolic link keeps pointing at the new content. Without Commit nothing is
+// replaced. A commit also removes the temporary files that killed saves of the same file
+// left behind.
 class FileReplacement {
 public:
     // Raises EInOutError when neither a temporary file nor the file itself can be written.
@@ -77,13 +87,16 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Raises EInOutError when the write fails.
+    // Adds to the new content; nothing reaches the file before Commit.
     void Write(std::string_view text);
-    // Flushes, closes and puts the new content in place. Raises EInOutError on failure.
+    // Writes, flushes, closes and puts the new content in place. Raises EInOutError on
+    // failure.
     void Commit();
 
 private:
     void discard() noexcept;
+    void writeAll();
+    static void removeLeftovers(const std::string& folder, const std::string& name);
 
     std::string path_;
     std::string temporaryPath_;
@@ -91,7 +104,7 @@ private:
     int targetFd_ = -1;
     bool inPlace_ = false;
     bool committed_ = false;
-    off_t written_ = 0;
+    std::string text_;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -171,16 +172,72 @@ std::optional<bool> parseNumberIsZero(std::string_view text, std::string_view se
     return zero;
 }
 
-std::string quoted(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '\'';
-    result += text;
-    result += '\'';
-    return result;
+// The length of the valid UTF-8 sequence at the start of the text, or 0.
+std::size_t utf8Sequence(std::string_view text) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF)
+            return 0;
+    return length;
+}
+
+void appendEscaped(std::string& out, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
 }
 
 } // namespace
+
+std::string QuotedText(std::string_view text) {
+    std::string result = "'";
+    std::size_t shown = 0;
+    std::size_t i = 0;
+    while (i < text.size() && shown < QuotedLength) {
+        const std::string_view rest = text.substr(i);
+        const std::size_t length = utf8Sequence(rest);
+        const auto lead = static_cast<unsigned char>(rest[0]);
+        // C0 controls and DEL, C1 controls (U+0080 to U+009F), and bytes that are not text.
+        const bool visible = length > 1
+                                 ? !(lead == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0)
+                                 : length == 1 && lead >= 0x20 && lead != 0x7F;
+        if (visible)
+            result += rest.substr(0, length);
+        else
+            appendEscaped(result, rest.substr(0, std::max<std::size_t>(length, 1)));
+        i += std::max<std::size_t>(length, 1);
+        ++shown;
+    }
+    if (i < text.size())
+        result += "\u2026";
+    result += '\'';
+    return result;
+}
 
 std::string IntToStr(std::int32_t value) {
     return std::to_string(value);
@@ -189,7 +246,7 @@ std::string IntToStr(std::int32_t value) {
 std::int32_t StrToInt(std::string_view text) {
     if (const auto value = parseInt(text))
         return *value;
-    throw EConvertError(quoted(text) + " is not a valid integer value");
+    throw EConvertError(QuotedText(text) + " is not a valid integer value");
 }
 
 std::string ColorToString(TColor color) {
@@ -219,7 +276,7 @@ bool StrToBool(std::string_view text, std::string_view decimalSeparator) {
         return true;
     if (equalsIgnoringCase(text, "False"))
         return false;
-    throw EConvertError(quoted(text) + " is not a valid boolean value");
+    throw EConvertError(QuotedText(text) + " is not a valid boolean value");
 }
 
 bool StrToBool(std::string_view text) {

@@ -89,9 +89,12 @@ TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
         const char* size;
         const char* error;
     } cases[] = {
-        {"-5", ""},
-        {"0", ""},
-        {"-2147483648", ""},
+        // A clock of no pixels would leave a window that never comes up.
+        {"-5", "'-5' is not a valid clock size"},
+        {"0", "'0' is not a valid clock size"},
+        {"$FFFFFFFF", "'$FFFFFFFF' is not a valid clock size"},
+        {"-2147483648", "'-2147483648' is not a valid clock size"},
+        {"1", ""},
         {"2000000000", "Out of system resources"},
         {"2147483647", "Out of system resources"},
     };
@@ -103,6 +106,8 @@ TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {
             // Refused before anything changed: neither the clock nor a window fitted to it grows.
             EXPECT_EQ(form->VpClock1->Height(), 225) << c.size;
             EXPECT_EQ(form->size(), QSize(225, 225)) << c.size;
+        } else {
+            EXPECT_EQ(form->size(), QSize(1, 1)) << c.size;
         }
         // The clock goes on: a sensible size afterwards works.
         folder.Write("clock.ini", CrlfLines({"100", "100", "225", "clBlack", "clBlack", "clRed",

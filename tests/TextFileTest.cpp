@@ -2,10 +2,13 @@
 #include "Exceptions.h"
 #include "FileFixtures.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,14 +47,44 @@ TEST(TextReader, SplitsLinesAsTheSettingsFileNeeds) {
     }
 }
 
-TEST(TextReader, ReadsLinesLongerThanItsBuffer) {
+TEST(TextReader, KeepsLinesUpToTheLimitAndCutsLongerOnes) {
     TempFolder folder;
-    const std::string longLine(100000, 'x');
-    folder.Write("t.txt", longLine + "\r\n" + longLine + "y\r" + "\n" + "end");
+    const std::size_t limit = TextReader::MaxLineLength;
+    const std::string full(limit, 'x');
+    folder.Write("t.txt", full + "\r\n" + full + "\r\r\n" + full + "yz\r\n" + "after\n" +
+                              std::string(3 * limit, 'w') + "\rend");
     TextReader reader(folder.Path() + "t.txt");
-    EXPECT_EQ(reader.ReadLine(), longLine);
-    EXPECT_EQ(reader.ReadLine(), longLine + "y");
-    EXPECT_EQ(reader.ReadLine(), "end");
+    EXPECT_EQ(reader.ReadLine(), full);
+    EXPECT_EQ(reader.ReadLine(), full);
+    EXPECT_EQ(reader.ReadLine(), full);
+    EXPECT_EQ(reader.ReadLine(), "after");
+    EXPECT_EQ(reader.ReadLine(), std::string(limit, 'w'));
+    EXPECT_EQ(reader.ReadLine(), "");
+}
+
+// Counts the bytes that reads bring in.
+class CountingFileSystem : public platform::FileSystem {
+public:
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        const ssize_t got = FileSystem::Read(fd, buffer, size);
+        if (got > 0)
+            bytes += std::size_t(got);
+        return got;
+    }
+    std::size_t bytes = 0;
+};
+
+TEST(TextReader, AHugeFileWithoutLineEndsIsReadNoFurtherThanTheLimit) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "clock.ini";
+    folder.Write("clock.ini", "");
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+    CountingFileSystem fs;
+    TestServices services;
+    FileSystemScope scope(services, fs);
+    TextReader reader(path);
+    EXPECT_EQ(reader.ReadLine(), std::string(TextReader::MaxLineLength, '\0'));
+    EXPECT_LE(fs.bytes, TextReader::MaxLineLength + 4096);
 }
 
 TEST(TextReader, ReportsOpenAndReadFailures) {
@@ -289,6 +322,160 @@ TEST(FileReplacement, FailureAtAnyPointLeavesTheOldFileWhole) {
             EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"}) << operation << " #" << n;
         }
     }
+}
+
+// The real file system, in a folder that refuses new files or not, except that the process
+// is killed at its n-th call, the moment a kill would stop the save between two steps.
+class KillingFileSystem : public NoNewFilesFileSystem {
+public:
+    KillingFileSystem(int killAt, bool refuseNewFiles)
+        : killAt_(killAt), refuseNewFiles_(refuseNewFiles) {}
+
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        step();
+        return refuseNewFiles_ ? NoNewFilesFileSystem::Open(path, flags, mode)
+                               : FileSystem::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        step();
+        return FileSystem::Write(fd, buffer, size);
+    }
+    int Sync(int fd) override {
+        step();
+        return FileSystem::Sync(fd);
+    }
+    int Chmod(int fd, mode_t mode) override {
+        step();
+        return FileSystem::Chmod(fd, mode);
+    }
+    int Chown(int fd, uid_t owner, gid_t group) override {
+        step();
+        return FileSystem::Chown(fd, owner, group);
+    }
+    int Truncate(int fd, off_t length) override {
+        step();
+        return FileSystem::Truncate(fd, length);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        step();
+        return FileSystem::Rename(from, to);
+    }
+    int Unlink(const std::string& path) override {
+        step();
+        return FileSystem::Unlink(path);
+    }
+    int Close(int fd) override {
+        step();
+        return FileSystem::Close(fd);
+    }
+
+private:
+    void step() {
+        if (++calls_ == killAt_)
+            ::kill(::getpid(), SIGKILL);
+    }
+
+    int killAt_;
+    bool refuseNewFiles_;
+    int calls_ = 0;
+};
+
+// The ten lines that a settings load would take in.
+std::vector<std::string> TenLines(const std::string& path) {
+    TextReader reader(path);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i)
+        lines.push_back(reader.ReadLine());
+    return lines;
+}
+
+TEST(FileReplacement, ASaveKilledAtAnyStepLeavesOneWholeFileAndTheNextSaveCleansUp) {
+    const std::vector<std::string> oldLines = {
+        "100",   "100", "225", "clBlack", "clBlack",
+        "clRed", "-1",  "-1",  "0",       "A rather long name.bmp"};
+    const std::vector<std::string> newLines = {"-5",    "7", "300", "clRed", "clRed",
+                                               "clRed", "0", "0",   "-1",    "Sea.bmp"};
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a temporary file");
+        int kills = 0;
+        for (int killAt = 1;; ++killAt) {
+            TempFolder folder;
+            const std::string path = folder.Path() + "clock.ini";
+            folder.Write("clock.ini", CrlfLines(oldLines));
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                KillingFileSystem fs(killAt, inPlace);
+                TestServices services;
+                FileSystemScope scope(services, fs);
+                try {
+                    // Line by line, as a save writes.
+                    FileReplacement file(path);
+                    for (const std::string& line : newLines) {
+                        file.Write(line);
+                        file.Write("\r\n");
+                    }
+                    file.Commit();
+                } catch (const std::exception&) {
+                    _exit(2);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (!WIFSIGNALED(status)) {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "at " << killAt;
+                EXPECT_EQ(folder.Read("clock.ini"), CrlfLines(newLines));
+                break;
+            }
+            ++kills;
+            const std::vector<std::string> lines = TenLines(path);
+            EXPECT_TRUE(lines == oldLines || lines == newLines) << "killed at step " << killAt;
+            if (!inPlace) {
+                const std::string bytes = folder.Read("clock.ini");
+                EXPECT_TRUE(bytes == CrlfLines(oldLines) || bytes == CrlfLines(newLines))
+                    << "killed at step " << killAt;
+            }
+
+            NoNewFilesFileSystem refusing;
+            platform::FileSystem plain;
+            TestServices services;
+            FileSystemScope scope(services, inPlace ? refusing : plain);
+            FileReplacement next(path);
+            next.Write("next");
+            next.Commit();
+            EXPECT_EQ(folder.Read("clock.ini"), "next");
+            EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"})
+                << "killed at step " << killAt;
+        }
+        EXPECT_GE(kills, inPlace ? 4 : 8);
+    }
+}
+
+TEST(FileReplacement, OnlyLeftoversOfTheSameFileAreRemoved) {
+    TempFolder folder;
+    const std::set<std::string> kept = {
+        ".clock.ini.tmp",    ".clock.ini.12a.tmp",  ".other.ini.123.tmp",
+        "clock.ini.123.tmp", ".clock.ini.123.tmp~", ".clock.ini.7.link.tmp",
+    };
+    for (const std::string& name : kept)
+        folder.Write(name, "x");
+    folder.Write(".clock.ini.123.tmp", "left by a killed save");
+    // A link named like a leftover, and a folder: neither is a regular file.
+    ASSERT_EQ(symlink("clock.ini.123.tmp", (folder.Path() + ".clock.ini.77.tmp").c_str()), 0);
+    ASSERT_EQ(mkdir((folder.Path() + ".clock.ini.78.tmp").c_str(), 0755), 0);
+    // One that a running save holds.
+    folder.Write(".clock.ini.79.tmp", "being written");
+    const int held = open((folder.Path() + ".clock.ini.79.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    replace(folder.Path() + "clock.ini", "new");
+    close(held);
+
+    std::set<std::string> expected = kept;
+    expected.insert({"clock.ini", ".clock.ini.77.tmp", ".clock.ini.78.tmp", ".clock.ini.79.tmp"});
+    EXPECT_EQ(folder.Names(), expected);
 }
 
 } // namespace

@@ -37,10 +37,10 @@ TEST(StrToInt, ReadsEveryAcceptedForm) {
 
 TEST(StrToInt, RejectsAnythingElseNamingTheWholeText) {
     const char* cases[] = {
-        "",     "   ", "150 ",       "\t150",      "1 5",         "+",
-        "-",    "- 5", "++5",        "2147483648", "-2147483649", "99999999999",
-        "$",    "0x",  "$100000000", "$FFFFFFFFF", "-$10",        "+0x10",
-        "$12G", "12a", "1.0",        "0x 1",       "clRed",       "150\r",
+        "",    "   ",        "150 ",       "1 5",         "+",           "-",
+        "- 5", "++5",        "2147483648", "-2147483649", "99999999999", "$",
+        "0x",  "$100000000", "$FFFFFFFFF", "-$10",        "+0x10",       "$12G",
+        "12a", "1.0",        "0x 1",       "clRed",
     };
     for (const char* text : cases) {
         try {
@@ -49,6 +49,61 @@ TEST(StrToInt, RejectsAnythingElseNamingTheWholeText) {
         } catch (const EConvertError& error) {
             EXPECT_EQ(error.Message(), std::string("'") + text + "' is not a valid integer value");
         }
+    }
+}
+
+TEST(QuotedText, ShowsWhatCannotBeShownAndCutsLongTexts) {
+    const std::string sixtyFour(64, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"plain", "150 ", "'150 '"},
+        {"NUL does not end it",
+         std::string("1\0"
+                     "00",
+                     4),
+         "'1\\x0000'"},
+        {"tab, CR, DEL", "\t150\r\x7f", "'\\x09150\\x0D\\x7F'"},
+        {"C1 control", "a\xc2\x85z", "'a\\xC2\\x85z'"},
+        {"Cyrillic and beyond", "Часы \xf0\x9f\x95\x90", "'Часы \xf0\x9f\x95\x90'"},
+        {"not UTF-8", "\xff\xfe", "'\\xFF\\xFE'"},
+        {"cut sequence", "a\xe2\x82", "'a\\xE2\\x82'"},
+        {"overlong form", "\xc0\xaf", "'\\xC0\\xAF'"},
+        {"surrogate", "\xed\xa0\x80", "'\\xED\\xA0\\x80'"},
+        {"64 characters whole", sixtyFour, "'" + sixtyFour + "'"},
+        {"65 cut", sixtyFour + "y", "'" + sixtyFour + "\u2026'"},
+        {"cut after whole characters", std::string(63, 'x') + "ЧЧ",
+         "'" + std::string(63, 'x') + "Ч\u2026'"},
+        {"10 MB", std::string(10'000'000, '7'), "'" + std::string(64, '7') + "\u2026'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedText(c.text), c.quoted) << c.name;
+
+    // The conversions' messages quote that way; a blank other than the space is no blank.
+    const std::pair<std::string, std::string> rejected[] = {
+        {std::string("1\0"
+                     "00",
+                     4),
+         "'1\\x0000'"},
+        {"\t150", "'\\x09150'"},
+        {"150\r", "'150\\x0D'"},
+    };
+    for (const auto& [text, quoted] : rejected) {
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "accepted " << quoted;
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(), quoted + " is not a valid integer value");
+        }
+    }
+    try {
+        StrToBool(std::string(100000, 'y'), ".");
+        ADD_FAILURE() << "accepted a long line";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(),
+                  "'" + std::string(64, 'y') + "\u2026' is not a valid boolean value");
     }
 }
 

@@ -540,21 +540,21 @@ TEST_F(TimerPoolTest, NestedPassMayRemoveTheTriggerThatTheOuterPassIsRunning) {
     // which may take the removed one's memory, is not taken for it.
     int depth = 0;
     std::int32_t follower = -1;
-    pool.AddTrigger(500, [&, this](TVpTimerPool*, std::int32_t handle, std::uint32_t,
-                                   std::int32_t) {
-        ++depth;
-        if (depth == 1) {
-            ticks.Advance(500);
-            ASSERT_TRUE(timers.Fire());
-            fired.push_back({handle, 0, depth});
-            follower = pool.AddTrigger(500, nullptr);
-            Trigger(follower).Repeating = false;
-        } else {
-            fired.push_back({handle, 0, depth});
-            pool.RemoveTrigger(handle);
-        }
-        --depth;
-    });
+    pool.AddTrigger(500,
+                    [&, this](TVpTimerPool*, std::int32_t handle, std::uint32_t, std::int32_t) {
+                        ++depth;
+                        if (depth == 1) {
+                            ticks.Advance(500);
+                            ASSERT_TRUE(timers.Fire());
+                            fired.push_back({handle, 0, depth});
+                            follower = pool.AddTrigger(500, nullptr);
+                            Trigger(follower).Repeating = false;
+                        } else {
+                            fired.push_back({handle, 0, depth});
+                            pool.RemoveTrigger(handle);
+                        }
+                        --depth;
+                    });
     ticks.Advance(500);
 
     ASSERT_TRUE(timers.Fire());
@@ -583,9 +583,8 @@ TEST(TimerPoolEventLoopTest, ACallbackInAModalLoopSeesTheOtherTriggerFire) {
         othersDuringTheLoop = others - before;
         outer.quit();
     });
-    pool.AddTrigger(500, [&](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t) {
-        ++others;
-    });
+    pool.AddTrigger(500,
+                    [&](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t) { ++others; });
     QTimer::singleShot(30000, &outer, &QEventLoop::quit);
 
     outer.exec();

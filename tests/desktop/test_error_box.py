@@ -1,6 +1,8 @@
 """The error box on a real desktop: above a clock that stays on top, and a failed save."""
 
 import os
+import re
+import time
 import unittest
 
 import harness
@@ -37,6 +39,47 @@ class ErrorBoxTest(harness.DesktopTestCase):
         self.assertEqual(clock.wait_exit(), 0)
         with open(clock.ini_path, "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[8], b"-1")
+
+
+def peak_resident_kib(pid):
+    """The most memory the process has held resident so far (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+
+
+class StartUpErrorTest(harness.DesktopTestCase):
+    def test_a_clock_size_below_one_is_shown_and_the_window_comes_up_at_its_size(self):
+        for size in (-5, 0):
+            with self.subTest(size=size):
+                clock = harness.Velmora(self.desktop, clock_ini(left=300, top=200, size=size))
+                self.addCleanup(clock.stop)
+                clock.start_past_error_box()
+                # Lines 1 and 2 came before the failing line; the size is the window's own.
+                self.assertEqual(clock.info().geometry, (300, 200, 225, 225))
+                self.assertTrue(clock.info().viewable)
+                clock.stop()
+
+    def test_a_huge_clock_ini_without_line_ends_is_reported_at_once_in_little_memory(self):
+        clock = harness.Velmora(self.desktop)
+        self.addCleanup(clock.stop)
+        with open(clock.ini_path, "wb") as f:
+            f.truncate(1 << 30)  # 1 GiB of NUL bytes, and no line end
+        started = time.monotonic()
+        clock.start_process()
+        box = clock.wait_window(lambda w: w.title == "Velmora v1.0", what="the error box")
+        seconds = time.monotonic() - started
+        peak = peak_resident_kib(clock.process.pid)
+        print(f"\n1 GiB clock.ini: error box after {seconds:.2f} s, peak resident "
+              f"{peak / 1024:.1f} MiB")
+        self.assertLess(peak, 64 * 1024, "MiB resident for a huge clock.ini")
+
+        self.desktop.key("Return")
+        wait_until(lambda: not any(w.id == box.id for w in clock.windows()), timeout=5,
+                   what="the box to close")
+        clock.window = clock.wait_window(lambda w: w.title == "Velmora v1.1" and
+                                         not w.override_redirect, what="the clock window").id
+        self.assertEqual(clock.info().geometry[2:], (225, 225))
+        self.assertLess(peak_resident_kib(clock.process.pid), 64 * 1024)
 
 
 if __name__ == "__main__":
