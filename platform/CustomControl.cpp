@@ -73,7 +73,15 @@ void TCustomControl::ReportPainted(std::span<const TRect> rects) {
 }
 
 void TCustomControl::paintEvent(QPaintEvent*) {
+    // A window that the platform shows itself paints its controls through PaintOnto; Qt's
+    // own paints of it never reach the screen.
+    if (platform::PaintIsHidden(this))
+        return;
     QPainter painter(this);
+    PaintOnto(painter);
+}
+
+void TCustomControl::PaintOnto(QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     const void* device = engine ? engine->paintDevice() : nullptr;
     paintSurface_ = &painter;

@@ -60,6 +60,8 @@ public:
     // those are (control coordinates), and the window sends only them to the screen.
     bool PaintSurfaceRetained() const { return paintRetained_; }
     void ReportPainted(std::span<const TRect> rects);
+    // Runs the paint onto a painter whose origin is the control's top-left corner.
+    void PaintOnto(QPainter& painter);
 
     // The popup menu opened by a right-button release on the control; not owned.
     QMenu* PopupMenu = nullptr;

@@ -1,9 +1,12 @@
 #include "X11Surface.h"
 
+#include "CustomControl.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -98,6 +101,7 @@ public:
     }
 
     bool Retained(const void* device) const { return device == &image_ && !fresh_; }
+    bool Rendering() const { return rendering_; }
 
     void Report(const QWidget* widget, std::span<const QRect> rects) {
         if (!rendering_)
@@ -215,17 +219,40 @@ private:
                                           : xcb_window_t{XCB_WINDOW_NONE};
     }
 
-    // Paints the region of the window into the kept picture and sends what changed.
+    // Paints the region of the window into the kept picture and sends what changed. The
+    // controls paint straight onto the picture; whatever else the region holds (the window's
+    // own background, a control with children of its own) is drawn by Qt.
     void paint(const QRegion& requested) {
-        const QRegion region = requested & QRect(QPoint(), size_);
-        if (region.isEmpty())
+        QRegion rest = requested & QRect(QPoint(), size_);
+        if (rest.isEmpty())
             return;
-        reported_ = region;
+        QRegion changed;
         rendering_ = true;
-        window_->render(&image_, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        for (QObject* child : window_->children()) {
+            // The control classes carry no meta-object of their own, so no qobject_cast.
+            auto* control = dynamic_cast<TCustomControl*>(child);
+            if (!control)
+                continue;
+            const QRect area = control->geometry() & QRect(QPoint(), size_);
+            if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
+                !control->findChildren<QWidget*>().isEmpty())
+                continue;
+            reported_ = QRegion(area);
+            {
+                QPainter painter(&image_);
+                painter.translate(control->pos());
+                control->PaintOnto(painter);
+            }
+            changed += reported_ & area;
+            rest -= area;
+        }
+        if (!rest.isEmpty()) {
+            window_->render(&image_, rest.boundingRect().topLeft(), rest, QWidget::DrawChildren);
+            changed += rest;
+        }
         rendering_ = false;
         fresh_ = false;
-        send(reported_ & region);
+        send(changed);
     }
 
     void send(const QRegion& region) {
@@ -388,6 +415,11 @@ bool PaintKeyedWindowDirect(QWidget* window, QRgb key) {
 
 bool PaintsDirect(const QWidget* widget) {
     return surfaceOf(widget) != nullptr;
+}
+
+bool PaintIsHidden(const QWidget* widget) {
+    const KeyedSurface* surface = surfaceOf(widget);
+    return surface && !surface->Rendering();
 }
 
 bool InvalidateDirect(const QWidget* widget, const QRect& rect) {

@@ -20,6 +20,8 @@ bool PaintKeyedWindowDirect(QWidget* window, QRgb key);
 
 // Whether the widget's top-level window is shown that way.
 bool PaintsDirect(const QWidget* widget);
+// Whether a paint of the widget now is one of Qt's own, which that way never shows.
+bool PaintIsHidden(const QWidget* widget);
 
 // Asks for a repaint of a rectangle of a widget (its own coordinates) of a window shown that
 // way; false when the window is not, and the caller then asks Qt.
