@@ -167,8 +167,10 @@ TForm1::~TForm1() {
         Form1 = nullptr;
 }
 
-int TForm1::Left() const { return x(); }
-int TForm1::Top() const { return y(); }
+// Where the window is: a move that the window manager refused leaves Qt with the place it
+// asked for, and that place must not reach clock.ini.
+int TForm1::Left() const { return platform::ScreenPosition(this).value_or(pos()).x(); }
+int TForm1::Top() const { return platform::ScreenPosition(this).value_or(pos()).y(); }
 void TForm1::SetLeft(int value) { move(value, y()); }
 void TForm1::SetTop(int value) { move(x(), value); }
 

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -203,6 +204,25 @@ void WatchWindowState(QWidget* window, std::function<void()> changed) {
         return;
     w->stateAtom = atom(c, "_NET_WM_STATE");
     w->entries.push_back({window, std::move(changed)});
+}
+
+std::optional<QPoint> ScreenPosition(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->isVisible())
+        return std::nullopt;
+    // Only reads the native window's id, which a shown window already has.
+    const xcb_window_t w = nativeWindow(const_cast<QWidget*>(window));
+    if (w == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto cookie = xcb_translate_coordinates(c, w, root, 0, 0);
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint position(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    // The server counts in device pixels, the window in its own.
+    return position / window->devicePixelRatioF();
 }
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,5 +25,9 @@ void WatchWindowState(QWidget* window, std::function<void()> changed);
 // The name the running X window manager gives itself (_NET_WM_NAME of its
 // _NET_SUPPORTING_WM_CHECK window); empty without one or off X11.
 QString XWindowManagerName();
+
+// Where a shown top-level window is on the screen as the X server has it, which a window
+// manager may have kept from following a move; nothing for a hidden window or off X11.
+std::optional<QPoint> ScreenPosition(const QWidget* window);
 
 } // namespace platform

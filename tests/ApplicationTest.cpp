@@ -9,7 +9,14 @@
 #include <QWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +95,102 @@ TEST(Application, TopmostSuspensionCountsLevelsAndOnlyTheLastReleaseRestores) {
 }
 
 } // namespace
+
+// Sets environment variables for its lifetime (null: unset), then puts the old values back.
+class EnvironmentScope {
+public:
+    EnvironmentScope(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// An Xvfb of its own on a free display, stopped at the end; Display() is empty when none
+// could be started.
+class XServer {
+public:
+    XServer() {
+        int report[2];
+        if (pipe(report) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(report[0]);
+            const std::string fd = std::to_string(report[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        close(report[1]);
+        char number[16] = {};
+        std::size_t got = 0;
+        while (pid_ > 0 && got < sizeof number - 1) {
+            const ssize_t n = read(report[0], number + got, sizeof number - 1 - got);
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+            if (number[got - 1] == '\n')
+                break;
+        }
+        close(report[0]);
+        if (got > 1 && number[got - 1] == '\n')
+            display_ = ":" + std::string(number, got - 1);
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(PreferX11Platform, AWaylandSessionUsesX11OnlyWhereTheDisplayOpens) {
+    // A display number that no server holds: neither a socket nor a lock file.
+    int stale = 800;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(stale)).c_str(), F_OK) == 0 ||
+           access(("/tmp/.X" + std::to_string(stale) + "-lock").c_str(), F_OK) == 0)
+        ++stale;
+    const std::string staleDisplay = ":" + std::to_string(stale);
+    {
+        EnvironmentScope env{{"QT_QPA_PLATFORM", nullptr},
+                             {"DISPLAY", staleDisplay.c_str()},
+                             {"WAYLAND_DISPLAY", "wayland-0"},
+                             {"XDG_SESSION_TYPE", "wayland"}};
+        PreferX11Platform();
+        EXPECT_EQ(std::getenv("QT_QPA_PLATFORM"), nullptr) << "chose X11 for a stale DISPLAY";
+    }
+
+    XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no Xvfb to connect to";
+    EnvironmentScope env{{"QT_QPA_PLATFORM", nullptr},
+                         {"DISPLAY", server.Display().c_str()},
+                         {"WAYLAND_DISPLAY", "wayland-0"},
+                         {"XDG_SESSION_TYPE", "wayland"}};
+    PreferX11Platform();
+    ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr);
+    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

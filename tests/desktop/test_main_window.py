@@ -1,6 +1,8 @@
 """The clock window on a real X desktop: placement, colour key, taskbar state, drag, menu, close."""
 
 import math
+import os
+import sys
 import time
 import unittest
 
@@ -181,6 +183,39 @@ class FaceTest(harness.DesktopTestCase):
                 for corner in [(0, 0), (224, 0), (0, 224), (224, 224), (20, 20), (204, 204)]:
                     self.assertEqual(shot.pixel(*corner), root, corner)
                 clock.stop()
+
+
+class RefusingDesktop(harness.Desktop):
+    """A desktop whose window manager keeps every window where it was first mapped."""
+
+    def start_window_manager(self):
+        ready = os.path.join(self.tmp, "refusing-wm-ready")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "refusing_wm.py")
+        self.wm = self.spawn([sys.executable, script, self.display, ready])
+
+        def started():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"the window manager ended with {self.wm.returncode}")
+            return os.path.exists(ready)
+        wait_until(started, timeout=10, what="the window manager")
+
+
+class RefusedMoveTest(harness.DesktopTestCase):
+    def setUp(self):
+        self.desktop = RefusingDesktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def test_a_drag_that_the_window_manager_refuses_saves_where_the_window_is(self):
+        clock = self.start_velmora(clock_ini(left=504, top=99, locked=False))
+        start = (504 + CENTRE[0], 99 + CENTRE[1])
+        self.desktop.drag(start, (start[0] + 150, start[1] + 100))
+        time.sleep(0.3)
+        self.assertEqual(clock.info().geometry[:2], (504, 99), "the window manager let it move")
+
+        clock.choose_from_menu(-1)
+        self.assertEqual(clock.wait_exit(), 0)
+        self.assertEqual(clock.read_clock_ini()[:2], [b"504", b"99"])
 
 
 if __name__ == "__main__":

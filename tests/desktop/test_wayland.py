@@ -1,6 +1,7 @@
 """The clock in Wayland sessions: under KWin, which places it through XWayland, and under
 sway, headless, which cannot place it."""
 
+import os
 import unittest
 
 import harness
@@ -44,6 +45,14 @@ class SwayTest(unittest.TestCase):
 
     def test_without_an_x_display_the_user_is_told_too(self):
         clock = self.start({"DISPLAY": None})
+        self.wait_for_box_and_clock(clock)
+
+    def test_a_stale_display_left_from_another_session_is_passed_over(self):
+        # A display number that no X server holds.
+        stale = next(n for n in range(800, 900)
+                     if not os.path.exists(f"/tmp/.X11-unix/X{n}") and
+                     not os.path.exists(f"/tmp/.X{n}-lock"))
+        clock = self.start({"DISPLAY": f":{stale}"})
         self.wait_for_box_and_clock(clock)
 
 
