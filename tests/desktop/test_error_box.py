@@ -71,7 +71,10 @@ class StartUpErrorTest(harness.DesktopTestCase):
         peak = peak_resident_kib(clock.process.pid)
         print(f"\n1 GiB clock.ini: error box after {seconds:.2f} s, peak resident "
               f"{peak / 1024:.1f} MiB")
-        self.assertLess(peak, 64 * 1024, "MiB resident for a huge clock.ini")
+        # A sanitizer's shadow memory and quarantine are no measure of the program's own.
+        sanitized = bool(harness.sanitizer_runtimes(clock.executable))
+        if not sanitized:
+            self.assertLess(peak, 64 * 1024, "KiB resident for a huge clock.ini")
 
         self.desktop.key("Return")
         wait_until(lambda: not any(w.id == box.id for w in clock.windows()), timeout=5,
@@ -79,7 +82,8 @@ class StartUpErrorTest(harness.DesktopTestCase):
         clock.window = clock.wait_window(lambda w: w.title == "Velmora v1.1" and
                                          not w.override_redirect, what="the clock window").id
         self.assertEqual(clock.info().geometry[2:], (225, 225))
-        self.assertLess(peak_resident_kib(clock.process.pid), 64 * 1024)
+        if not sanitized:
+            self.assertLess(peak_resident_kib(clock.process.pid), 64 * 1024)
 
 
 if __name__ == "__main__":
