@@ -4,6 +4,7 @@
 #include "Graphics.h"
 #include "SkinCatalogue.h"
 #include "StoredSettingsTarget.h"
+#include "TextFile.h"
 #include "TextForms.h"
 
 #include <gtest/gtest.h>
@@ -185,14 +186,26 @@ TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
         {1, "", "'' is not a valid integer value", 0},
         {2, "1e3", "'1e3' is not a valid integer value", 1},
         {3, "$1FFFFFFFF", "'$1FFFFFFFF' is not a valid integer value", 2},
+        // A clock of no pixels would be a window that never shows.
+        {3, "0", "'0' is not a valid clock size", 2},
+        {3, " -5", "' -5' is not a valid clock size", 2},
         {4, "red", "'red' is not a valid integer value", 3},
+        // A huge line fails where it stands, quoted short.
+        {5, std::string(100000, 'x'),
+         "'" + std::string(64, 'x') + "\u2026' is not a valid integer value", 4},
         {6, "clRed ", "'clRed ' is not a valid integer value", 5},
         {7, "yes", "'yes' is not a valid boolean value", 6},
         {8, "on", "'on' is not a valid boolean value", 7},
         {9, "Truth", "'Truth' is not a valid boolean value", 8},
+        {9,
+         std::string("1\0"
+                     "00",
+                     4),
+         "'1\\x0000' is not a valid boolean value", 8},
         {10, "sea.bmp", "Cannot open file ", 9},
         {10, "1", "Cannot open file ", 9},
         {10, "", "Cannot open file ", 9},
+        {10, std::string(70000, 's') + ".bmp", "Cannot open file ", 9},
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines = good;
@@ -206,7 +219,8 @@ TEST_F(SettingsFileTest, AFailingLineStopsTheLoadThere) {
         ASSERT_EQ(target.calls.size(), logged) << "line " << c.line;
         EXPECT_EQ(target.locked, c.line > 8);
         EXPECT_EQ(target.onTop, c.line > 9);
-        EXPECT_EQ(target.skin, c.line == 10 ? c.text : "before");
+        EXPECT_EQ(target.skin,
+                  c.line == 10 ? c.text.substr(0, platform::TextReader::MaxLineLength) : "before");
         EXPECT_TRUE(target.face.Empty());
     }
 }
