@@ -134,22 +134,32 @@ void EnsureSkipTaskbar(QWidget* window) {
     if (!c || w == XCB_WINDOW_NONE)
         return;
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    std::vector<xcb_atom_t> wanted = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                      atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    // Out of the window switcher (Alt+Tab) too, where the window manager says it can do that;
+    // a state it does not know it would drop again, and this would ask again at every paint.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const xcb_atom_t skipSwitcher = atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
+    if (contains(netWmState(c, root, atom(c, "_NET_SUPPORTED")), skipSwitcher))
+        wanted.push_back(skipSwitcher);
     std::vector<xcb_atom_t> atoms = netWmState(c, w, state);
-    if (contains(atoms, skipTaskbar) && contains(atoms, skipPager))
+    std::vector<xcb_atom_t> missing;
+    for (xcb_atom_t a : wanted)
+        if (!contains(atoms, a))
+            missing.push_back(a);
+    if (missing.empty())
         return;
     QWindow* handle = window->windowHandle();
     if (!handle || !handle->isVisible()) {
         // An unmapped window owns its state property; the window manager reads it at map time.
-        if (!contains(atoms, skipTaskbar))
-            atoms.push_back(skipTaskbar);
-        if (!contains(atoms, skipPager))
-            atoms.push_back(skipPager);
+        atoms.insert(atoms.end(), missing.begin(), missing.end());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(atoms.size()), atoms.data());
     } else {
-        sendStateMessage(c, w, true, skipTaskbar, skipPager);
+        for (std::size_t i = 0; i < missing.size(); i += 2)
+            sendStateMessage(c, w, true, missing[i],
+                             i + 1 < missing.size() ? missing[i + 1] : xcb_atom_t{XCB_ATOM_NONE});
     }
     xcb_flush(c);
 }

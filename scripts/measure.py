@@ -133,9 +133,10 @@ def bmp_width(path):
     return struct.unpack("<i", header[18:22])[0]
 
 
-def measure_minute(desktop, argv, cwd, seconds, warmup, find_window):
+def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=None):
     """Starts one program, lets it settle, and measures it and the X server for a while."""
-    process = desktop.spawn(argv, cwd=cwd, stdout=subprocess.DEVNULL,
+    env = dict(desktop.env, **(extra_env or {}))
+    process = desktop.spawn(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     try:
         harness.wait_until(lambda: find_window(process), timeout=15,
@@ -276,6 +277,10 @@ def main():
     parser.add_argument("--rounds", type=int, default=2,
                         help="minutes per program, interleaved; medians are reported")
     parser.add_argument("--starts", type=int, default=0, help="timed starts per case")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for this build's velmora")
+    parser.add_argument("--baseline-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the baseline build's velmora")
     parser.add_argument("--only", default=None,
                         help="comma-separated program names to run (default: all)")
     args = parser.parse_args()
@@ -288,9 +293,12 @@ def main():
 
     desktop = harness.Desktop().start()
     try:
-        builds = [("", build)]
+        def env_of(pairs):
+            return dict(p.split("=", 1) for p in pairs)
+        builds = [("", build, env_of(args.env))]
         if args.baseline_build:
-            builds.append((" (baseline)", os.path.abspath(args.baseline_build)))
+            builds.append((" (baseline)", os.path.abspath(args.baseline_build),
+                           env_of(args.baseline_env)))
         programs = []
         cases = {}
         for label, size, skin, xclock, limit in [("velmora 225 Classic", 225, "Classic.bmp",
@@ -300,22 +308,22 @@ def main():
                                                  ("velmora 600 Ring", 600, "Ring.bmp",
                                                   "xclock 600", 1.0)]:
             cases[label] = {"xclock": xclock, "limit": limit}
-            for suffix, path in builds:
+            for suffix, path, env in builds:
                 folder = install_copy(desktop, path, size, skin, f"{size}{skin}{bool(suffix)}")
-                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder))
+                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder, env))
         for size in (225, 600):
             programs.append((f"xclock {size}", ["xclock", "-analog", "-update", "1", "-geometry",
-                                                 f"{size}x{size}+100+100"], desktop.tmp))
-        programs.append(("bare Qt", [bare], desktop.tmp))
+                                                 f"{size}x{size}+100+100"], desktop.tmp, {}))
+        programs.append(("bare Qt", [bare], desktop.tmp, {}))
         if args.only:
             wanted = {n.strip() for n in args.only.split(",")}
             programs = [p for p in programs if p[0] in wanted]
-        results = {name: [] for name, _, _ in programs}
+        results = {name: [] for name, _, _, _ in programs}
         for round_ in range(args.rounds):
-            for name, argv, cwd in programs:
+            for name, argv, cwd, env in programs:
                 print(f"round {round_ + 1}: {name} for {args.seconds:.0f} s ...", flush=True)
                 results[name].append(measure_minute(desktop, argv, cwd, args.seconds,
-                                                    args.warmup, window_of(desktop)))
+                                                    args.warmup, window_of(desktop), env))
 
         median = {name: {key: statistics.median(r[key] for r in runs) for key in runs[0]}
                   for name, runs in results.items()}

@@ -1,5 +1,6 @@
 """Stay on top on a bare X server, where no window manager keeps any window above others."""
 
+import re
 import unittest
 
 import harness
@@ -74,6 +75,32 @@ class NoWindowManagerTest(harness.DesktopTestCase):
         wait_until(lambda: self.above(clock.window, cover), timeout=10,
                    what="the clock raised as on top was turned on")
         self.assertTrue(self.above(dialog.id, clock.window), "the clock rose above its dialog")
+
+
+class SwitcherStateTest(harness.DesktopTestCase):
+    """Before its first map the clock puts its states on its own window; with no window
+    manager to rewrite them they stay as the clock set them."""
+
+    def setUp(self):
+        self.desktop = BareDesktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def test_out_of_the_switcher_only_where_the_window_manager_offers_it(self):
+        skip = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
+        switcher = "_KDE_NET_WM_STATE_SKIP_SWITCHER"
+        for offered in (False, True):
+            with self.subTest(offered=offered):
+                # xprop sets one atom: the one that tells whether the state is offered.
+                self.desktop.run("xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set",
+                                 "_NET_SUPPORTED", switcher if offered else "_NET_WM_STATE")
+                clock = self.start_velmora(clock_ini())
+                state = self.desktop.net_wm_state(clock.window) | set(
+                    re.findall(r"_KDE_NET_WM_STATE_\w+",
+                               self.desktop.property(clock.window, "_NET_WM_STATE")))
+                self.assertTrue(skip <= state, state)
+                self.assertEqual(switcher in state, offered, state)
+                clock.stop()
 
 
 if __name__ == "__main__":
