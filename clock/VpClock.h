@@ -180,6 +180,8 @@ public:
         return {painted_.data(), static_cast<std::size_t>(paintedCount_)};
     }
 
+    const QImage* Picture() const override;
+
 protected:
     void Loaded() override;
     void Paint() override;
@@ -230,6 +232,8 @@ private:
     };
     using THandShapes = std::array<THandShape, 3>;
 
+    // Steps 1 to 4 of RenderAnalog where the picture changed.
+    void ComposeAnalog();
     TFaceInputs FaceInputs() const;
     THandShapes HandShapes(const platform::TimeParts& time) const;
     void AddPainted(const TRect& rect);

@@ -5,7 +5,20 @@
 namespace cg = clockgeometry;
 
 void TVpCustomClock::RenderAnalog() {
-    RenderAnalogTo(PaintSurface(), PaintSurfaceRetained());
+    if (HasPaintSurface()) {
+        RenderAnalogTo(PaintSurface(), PaintSurfaceRetained());
+        return;
+    }
+    // A window that shows FaceBuffer itself sends it from there.
+    ComposeAnalog();
+    if (PaintSurfaceRetained())
+        ReportPainted(LastPaintedRects());
+    if (OnFramePainted)
+        OnFramePainted(faceBuffer_->Image());
+}
+
+const QImage* TVpCustomClock::Picture() const {
+    return displayMode_ == dmAnalog ? &faceBuffer_->Image() : nullptr;
 }
 
 // The picture is the same whether it is composed whole or only where it changed: outside
@@ -13,6 +26,19 @@ void TVpCustomClock::RenderAnalog() {
 // whose inputs are those of the picture in FaceBuffer composes again only the boxes of the
 // old and the new position of each hand that moved, every step clipped to them.
 void TVpCustomClock::RenderAnalogTo(QPainter& target, bool targetRetained) {
+    ComposeAnalog();
+    if (targetRetained) {
+        for (const TRect& r : LastPaintedRects())
+            CopyPicture(target, faceBuffer_->Image(), r);
+        ReportPainted(LastPaintedRects());
+    } else {
+        CopyPicture(target, faceBuffer_->Image());
+    }
+    if (OnFramePainted)
+        OnFramePainted(faceBuffer_->Image());
+}
+
+void TVpCustomClock::ComposeAnalog() {
     TCanvas& canvas = faceBuffer_->Canvas();
     const TRect client = ClientRect();
     const TFaceInputs inputs = FaceInputs();
@@ -39,16 +65,6 @@ void TVpCustomClock::RenderAnalogTo(QPainter& target, bool targetRetained) {
     shownValid_ = true;
     shownInputs_ = inputs;
     shownHands_ = hands;
-
-    if (targetRetained) {
-        for (const TRect& r : LastPaintedRects())
-            CopyPicture(target, faceBuffer_->Image(), r);
-        ReportPainted(LastPaintedRects());
-    } else {
-        CopyPicture(target, faceBuffer_->Image());
-    }
-    if (OnFramePainted)
-        OnFramePainted(faceBuffer_->Image());
 }
 
 TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {

@@ -78,13 +78,15 @@ void TCustomControl::paintEvent(QPaintEvent*) {
     if (platform::PaintIsHidden(this))
         return;
     QPainter painter(this);
-    PaintOnto(painter);
+    PaintOnto(&painter);
 }
 
-void TCustomControl::PaintOnto(QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    const void* device = engine ? engine->paintDevice() : nullptr;
-    paintSurface_ = &painter;
+bool TCustomControl::PaintOnto(QPainter* painter, const void* device) {
+    if (painter) {
+        const QPaintEngine* engine = painter->paintEngine();
+        device = engine ? engine->paintDevice() : nullptr;
+    }
+    paintSurface_ = painter;
     paintRetained_ = device && device == lastPaintDevice_ &&
                      platform::PaintTargetRetained(this, device);
     lastPaintDevice_ = nullptr;
@@ -94,9 +96,10 @@ void TCustomControl::PaintOnto(QPainter& painter) {
     } catch (const std::exception& error) {
         paintSurface_ = nullptr;
         platform::ShowExceptionAfterPaint(this, error);
-        return;
+        return false;
     }
     paintSurface_ = nullptr;
+    return true;
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {

@@ -60,8 +60,14 @@ public:
     // those are (control coordinates), and the window sends only them to the screen.
     bool PaintSurfaceRetained() const { return paintRetained_; }
     void ReportPainted(std::span<const TRect> rects);
-    // Runs the paint onto a painter whose origin is the control's top-left corner.
-    void PaintOnto(QPainter& painter);
+    // Runs the paint onto a painter whose origin is the control's top-left corner; with no
+    // painter, for a window that shows Picture() itself, the paint only composes that picture
+    // (device then names where it goes). False when the paint failed; the error box follows.
+    bool PaintOnto(QPainter* painter, const void* device = nullptr);
+    bool HasPaintSurface() const { return paintSurface_ != nullptr; }
+    // The finished picture that the control keeps between paints, the control's size; null
+    // for a control that draws straight onto its surface.
+    virtual const QImage* Picture() const { return nullptr; }
 
     // The popup menu opened by a right-button release on the control; not owned.
     QMenu* PopupMenu = nullptr;

@@ -100,7 +100,9 @@ public:
                                     Qt::LowEventPriority);
     }
 
-    bool Retained(const void* device) const { return device == &image_ && !fresh_; }
+    bool Retained(const void* device) const {
+        return (device == &image_ || device == this) && !fresh_;
+    }
     bool Rendering() const { return rendering_; }
 
     void Report(const QWidget* widget, std::span<const QRect> rects) {
@@ -194,11 +196,10 @@ private:
         // Nothing shows until the first frame says what does.
         xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, 0, nullptr);
-        image_ = QImage(size, QImage::Format_RGB32);
-        image_.fill(0u);
-        shown_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
+        image_ = QImage();
+        shown_.assign((static_cast<std::size_t>(size.width()) * size.height() + 63) / 64, 0);
         fresh_ = true;
-        return !image_.isNull();
+        return true;
     }
 
     void release() {
@@ -219,14 +220,15 @@ private:
                                           : xcb_window_t{XCB_WINDOW_NONE};
     }
 
-    // Paints the region of the window into the kept picture and sends what changed. The
-    // controls paint straight onto the picture; whatever else the region holds (the window's
-    // own background, a control with children of its own) is drawn by Qt.
+    // Paints the region of the window and sends what changed. A control that keeps its own
+    // finished picture (the clock) is sent from it; any other control paints onto a picture of
+    // the window kept here, and whatever else the region holds (the window's own background,
+    // a control with children of its own) Qt draws onto that picture.
     void paint(const QRegion& requested) {
         QRegion rest = requested & QRect(QPoint(), size_);
         if (rest.isEmpty())
             return;
-        QRegion changed;
+        pieces_.clear();
         rendering_ = true;
         for (QObject* child : window_->children()) {
             // The control classes carry no meta-object of their own, so no qobject_cast.
@@ -238,31 +240,63 @@ private:
                 !control->findChildren<QWidget*>().isEmpty())
                 continue;
             reported_ = QRegion(area);
-            {
-                QPainter painter(&image_);
-                painter.translate(control->pos());
-                control->PaintOnto(painter);
+            const QImage* picture = control->Picture();
+            if (picture && picture->size() == control->size() &&
+                picture->format() == QImage::Format_RGB32) {
+                // A paint that failed part-way leaves the screen as it was.
+                if (control->PaintOnto(nullptr, this))
+                    for (const QRect& r : reported_ & area)
+                        pieces_.push_back({r, control->Picture(), control->pos()});
+            } else {
+                {
+                    QPainter painter(windowImage());
+                    painter.translate(control->pos());
+                    control->PaintOnto(&painter, &image_);
+                }
+                for (const QRect& r : reported_ & area)
+                    pieces_.push_back({r, &image_, QPoint()});
             }
-            changed += reported_ & area;
             rest -= area;
         }
         if (!rest.isEmpty()) {
-            window_->render(&image_, rest.boundingRect().topLeft(), rest, QWidget::DrawChildren);
-            changed += rest;
+            window_->render(windowImage(), rest.boundingRect().topLeft(), rest,
+                            QWidget::DrawChildren);
+            for (const QRect& r : rest)
+                pieces_.push_back({r, &image_, QPoint()});
         }
         rendering_ = false;
         fresh_ = false;
-        send(changed);
+        send();
     }
 
-    void send(const QRegion& region) {
-        if (region.isEmpty())
+    QImage* windowImage() {
+        if (image_.size() != size_) {
+            image_ = QImage(size_, QImage::Format_RGB32);
+            image_.fill(0u);
+        }
+        return &image_;
+    }
+
+    // Where a piece of the window's pixels comes from: pixel (x, y) of the window is pixel
+    // (x, y) - Offset of Image.
+    struct Piece {
+        QRect Rect;
+        const QImage* Image;
+        QPoint Offset;
+        const QRgb* Row(int y) const {
+            return reinterpret_cast<const QRgb*>(Image->constScanLine(y - Offset.y())) -
+                   Offset.x();
+        }
+    };
+
+    void send() {
+        if (pieces_.empty())
             return;
         add_.clear();
         remove_.clear();
-        for (const QRect& r : region) {
-            diffShape(r);
-            putImage(r);
+        for (const Piece& piece : pieces_) {
+            diffShape(piece);
+            putImage(piece);
         }
         if (!remove_.empty())
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
@@ -272,33 +306,44 @@ private:
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
                                  XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
                                  static_cast<std::uint32_t>(add_.size()), add_.data());
-        for (const QRect& r : region)
+        for (const Piece& piece : pieces_) {
+            const QRect& r = piece.Rect;
             xcb_clear_area(c_, 0, child_, static_cast<std::int16_t>(r.x()),
                            static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                            static_cast<std::uint16_t>(r.height()));
+        }
         xcb_flush(c_);
+    }
+
+    bool shownAt(std::size_t i) const { return (shown_[i >> 6] >> (i & 63)) & 1u; }
+    void setShown(std::size_t i, bool in) {
+        if (in)
+            shown_[i >> 6] |= std::uint64_t{1} << (i & 63);
+        else
+            shown_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
     }
 
     // Collects the runs of pixels of one rectangle whose place in the shape changes, joining
     // equal runs of consecutive rows into one rectangle.
-    void diffShape(const QRect& r) {
-        const int w = size_.width();
+    void diffShape(const Piece& piece) {
+        const QRect& r = piece.Rect;
+        const std::size_t w = static_cast<std::size_t>(size_.width());
         const std::size_t addFrom = add_.size();
         const std::size_t removeFrom = remove_.size();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-            std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(y) * w;
+            const QRgb* row = piece.Row(y);
+            const std::size_t base = static_cast<std::size_t>(y) * w;
             int x = r.left();
             while (x <= r.right()) {
-                const std::uint8_t in = (row[x] & 0xFFFFFFu) != key_;
-                if (in == shown[x]) {
+                const bool in = (row[x] & 0xFFFFFFu) != key_;
+                if (in == shownAt(base + static_cast<std::size_t>(x))) {
                     ++x;
                     continue;
                 }
                 const int start = x;
                 while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
-                       shown[x] != in) {
-                    shown[x] = in;
+                       shownAt(base + static_cast<std::size_t>(x)) != in) {
+                    setShown(base + static_cast<std::size_t>(x), in);
                     ++x;
                 }
                 addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
@@ -322,17 +367,21 @@ private:
                          static_cast<std::uint16_t>(width), 1});
     }
 
-    void putImage(const QRect& r) {
+    void putImage(const Piece& piece) {
+        const QRect& r = piece.Rect;
         const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
-        // Requests are limited in length; a large rectangle goes in bands of rows.
-        const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64;
+        // A large rectangle goes in bands of rows, so that the buffer for the converted pixels
+        // stays small (a whole face is sent only after a change of size, skin or options) and
+        // no request exceeds the server's limit.
+        const std::size_t limit = std::min<std::size_t>(
+            std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64, 64 * 1024);
         const int bandRows = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
         for (int top = r.top(); top <= r.bottom(); top += bandRows) {
             const int rows = std::min(bandRows, r.bottom() + 1 - top);
             scratch_.resize(static_cast<std::size_t>(r.width()) * rows);
             std::uint32_t* out = scratch_.data();
             for (int y = top; y < top + rows; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + r.x();
+                const QRgb* row = piece.Row(y) + r.x();
                 if (depth_ == 32) {
                     // Key pixels fully transparent, every other pixel opaque.
                     for (int x = 0; x < r.width(); ++x)
@@ -371,9 +420,11 @@ private:
     std::uint8_t depth_ = 0;
     std::uint8_t gcDepth_ = 0;
     QSize size_;
-    // What the window shows, and which of its pixels its shape holds.
+    // The window's picture where no control keeps its own, and a bit for each pixel of the
+    // window that its shape holds.
     QImage image_;
-    std::vector<std::uint8_t> shown_;
+    std::vector<std::uint64_t> shown_;
+    std::vector<Piece> pieces_;
     QRegion pending_;
     QRegion reported_;
     bool posted_ = false;
@@ -410,6 +461,9 @@ bool PaintKeyedWindowDirect(QWidget* window, QRgb key) {
     if (hasArgbVisual(c))
         window->setAttribute(Qt::WA_TranslucentBackground);
     new KeyedSurface(window, key, c);
+    // Qt's own paints of the window would never show; without them Qt never fills its
+    // backing store either.
+    window->setUpdatesEnabled(false);
     return true;
 }
 
