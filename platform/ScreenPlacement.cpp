@@ -10,10 +10,10 @@ namespace {
 
 // The squared gap between two rectangles; 0 where they touch or overlap.
 qint64 gapSquared(const QRect& a, const QRect& b) {
-    const qint64 dx = std::max<qint64>({0, qint64(b.left()) - a.right() - 1,
-                                        qint64(a.left()) - b.right() - 1});
-    const qint64 dy = std::max<qint64>({0, qint64(b.top()) - a.bottom() - 1,
-                                        qint64(a.top()) - b.bottom() - 1});
+    const qint64 dx =
+        std::max<qint64>({0, qint64(b.left()) - a.right() - 1, qint64(a.left()) - b.right() - 1});
+    const qint64 dy =
+        std::max<qint64>({0, qint64(b.top()) - a.bottom() - 1, qint64(a.top()) - b.bottom() - 1});
     return dx * dx + dy * dy;
 }
 

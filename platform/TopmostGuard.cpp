@@ -17,7 +17,9 @@ namespace platform {
 namespace {
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> reply(T* value) { return Reply<T>(value, &std::free); }
+template <class T> Reply<T> reply(T* value) {
+    return Reply<T>(value, &std::free);
+}
 
 // The guard has an X connection of its own: the event mask it selects on the window is its
 // own, and Qt, which sets its mask again on every change of the window's flags, never
@@ -84,8 +86,8 @@ public:
             const xcb_window_t other = children[i];
             if (std::find(ours.begin(), ours.end(), other) != ours.end())
                 continue;
-            auto attributes = reply(xcb_get_window_attributes_reply(
-                c_, xcb_get_window_attributes(c_, other), nullptr));
+            auto attributes = reply(
+                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, other), nullptr));
             // Popups (menus, tooltips) of other programs stay above, as they would under a
             // window manager.
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
@@ -137,8 +139,8 @@ private:
     explicit TopmostGuard(xcb_connection_t* c) : QObject(qGuiApp), c_(c) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        auto atom = reply(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr));
+        auto atom = reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr));
         wmCheck_ = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
         // A window mapped, moved or restacked among the root's children may cover the clock;
         // a composited server reports an ARGB window unobscured whatever covers it, so its

@@ -22,10 +22,10 @@ TEST(ScreenPlacementTest, WindowWhollyOffEveryScreenMovesOntoTheNearest) {
         {"far below the left screen", {100, 3000, 225, 225}, {100, 1024 - 225}},
         {"far right of the right screen", {9000, 500, 225, 225}, {2080 - 225, 500}},
         {"above the right screen's top", {1500, 100 - 225, 225, 225}, {1500, 200}},
-        {"below the right screen but nearer the left one", {1400, 1100, 100, 100},
+        {"below the right screen but nearer the left one",
+         {1400, 1100, 100, 100},
          {1280 - 100, 1024 - 100}},
-        {"larger than the screen: its corner on the screen's", {3000, 3000, 900, 700},
-         {1280, 200}},
+        {"larger than the screen: its corner on the screen's", {3000, 3000, 900, 700}, {1280, 200}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::PlaceOnNearestScreen(c.window, screens), c.expected) << c.name;

@@ -13,13 +13,13 @@ TEST(SessionRouteTest, OnlyDesktopsThatIgnoreTheWindowsPlacementAreReported) {
         bool places;
     } cases[] = {
         {"xcb", false, "Openbox", true},
-        {"xcb", false, "", true},             // no window manager: the program places itself
-        {"xcb", false, "wlroots wm", true},   // only a Wayland session has that manager's limits
-        {"xcb", true, "GNOME Shell", true},   // mutter's XWayland manager
+        {"xcb", false, "", true},           // no window manager: the program places itself
+        {"xcb", false, "wlroots wm", true}, // only a Wayland session has that manager's limits
+        {"xcb", true, "GNOME Shell", true}, // mutter's XWayland manager
         {"xcb", true, "KWin", true},
-        {"xcb", true, "wlroots wm", false},   // sway, wayfire and other wlroots compositors
+        {"xcb", true, "wlroots wm", false}, // sway, wayfire and other wlroots compositors
         {"xcb", true, "Weston WM", false},
-        {"wayland", true, "", false},         // no X display: Qt's shells place nothing
+        {"wayland", true, "", false}, // no X display: Qt's shells place nothing
         {"wayland", false, "", false},
     };
     for (const auto& c : cases)

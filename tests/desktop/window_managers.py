@@ -188,7 +188,41 @@ if __name__ == "__main__" and sys.argv[1:2] == ["--desktop-window"]:
         time.sleep(3600)
 
 
-class SwayDesktop(harness.Desktop):
+class WaylandSessionDesktop(harness.Desktop):
+    """A Wayland compositor with its XWayland, as a user's session runs them: the programs
+    under test get the session's WAYLAND_DISPLAY and DISPLAY and choose their platform
+    themselves."""
+
+    wayland_display = None
+    bus_address = None
+    xauthority = None
+
+    @property
+    def env(self):
+        env = super().env
+        del env["QT_QPA_PLATFORM"]
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        env["XDG_SESSION_TYPE"] = "wayland"
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
+        return env
+
+    def wait_for_report(self, compositor, path, what):
+        """Waits until the compositor's start-up command has written the file at path, which
+        it does once its XWayland takes clients, and gives the file's lines."""
+        def written():
+            if compositor.poll() is not None:
+                raise AssertionError(f"{what} ended early with {compositor.returncode}")
+            if not os.path.exists(path):
+                return None
+            with open(path) as f:
+                return f.read().split("\n")
+        return wait_until(written, timeout=60, what=what)
+
+
+class SwayDesktop(WaylandSessionDesktop):
     """sway on its headless backend, with XWayland, as a Wayland session runs it.
 
     sway refuses to run as root, so it runs as nobody; it lets root's X clients in through
@@ -208,7 +242,8 @@ class SwayDesktop(harness.Desktop):
             f.write("xwayland enable\n"
                     f"output HEADLESS-1 resolution {self.screen[0]}x{self.screen[1]}\n"
                     # Reports the X display once root may connect to it.
-                    f"exec sh -c 'xhost +si:localuser:root && echo $DISPLAY > {display_file}'\n")
+                    "exec sh -c 'xhost +si:localuser:root && "
+                    f"echo $DISPLAY > {display_file}.new && mv {display_file}.new {display_file}'\n")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime,
                "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
@@ -217,29 +252,13 @@ class SwayDesktop(harness.Desktop):
                                stderr=subprocess.STDOUT)
         log.close()
 
-        def ready():
-            if self.sway.poll() is not None:
-                raise AssertionError(f"sway ended early with {self.sway.returncode}")
-            if not os.path.exists(display_file):
-                return None
-            with open(display_file) as f:
-                return f.read().strip()
-        self.display = wait_until(ready, timeout=30, what="sway and its XWayland")
+        self.display = self.wait_for_report(self.sway, display_file, "sway and its XWayland")[0]
         sockets = [n for n in os.listdir(self.runtime) if n.startswith("wayland-") and
                    not n.endswith(".lock")]
         self.wayland_display = os.path.join(self.runtime, sockets[0])
         self.ipc_socket = next(os.path.join(self.runtime, n) for n in os.listdir(self.runtime)
                                if n.startswith("sway-ipc."))
         return self
-
-    @property
-    def env(self):
-        env = super().env
-        # A Wayland session as a user has it: the program chooses its platform itself.
-        del env["QT_QPA_PLATFORM"]
-        env["WAYLAND_DISPLAY"] = self.wayland_display
-        env["XDG_SESSION_TYPE"] = "wayland"
-        return env
 
     def window_titles(self):
         """The titles of the windows sway shows, XWayland and Wayland ones alike."""
@@ -256,7 +275,7 @@ class SwayDesktop(harness.Desktop):
         return titles
 
 
-class KWinWaylandDesktop(harness.Desktop):
+class KWinWaylandDesktop(WaylandSessionDesktop):
     """KWin's Wayland compositor on its virtual backend, with its XWayland, as Plasma on
     Wayland runs it. Its screen cannot be read from outside: KWin lets only programs that its
     application database names take screenshots."""
@@ -289,28 +308,10 @@ class KWinWaylandDesktop(harness.Desktop):
                                env=env, stdout=log, stderr=subprocess.STDOUT)
         log.close()
 
-        def ready():
-            if self.kwin.poll() is not None:
-                raise AssertionError(f"kwin_wayland ended early with {self.kwin.returncode}")
-            if not os.path.exists(session_file):
-                return None
-            with open(session_file) as f:
-                return f.read().split("\n")
-        display, self.xauthority = wait_until(ready, timeout=60, what="KWin and its XWayland")[:2]
-        self.display = display
+        self.display, self.xauthority = self.wait_for_report(self.kwin, session_file,
+                                                             "KWin and its XWayland")[:2]
         self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
         return self
-
-    @property
-    def env(self):
-        env = super().env
-        del env["QT_QPA_PLATFORM"]
-        env["WAYLAND_DISPLAY"] = self.wayland_display
-        env["XDG_SESSION_TYPE"] = "wayland"
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        if self.xauthority:
-            env["XAUTHORITY"] = self.xauthority
-        return env
 
     def stacking(self):
         """The managed windows bottom first, as KWin's X window manager lists them."""
