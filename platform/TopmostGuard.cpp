@@ -115,8 +115,10 @@ public:
         while (auto event = reply(xcb_poll_for_event(c_))) {
             switch (event->response_type & 0x7F) {
             case XCB_PROPERTY_NOTIFY:
-                if (reinterpret_cast<xcb_property_notify_event_t*>(event.get())->atom == wmCheck_)
+                if (reinterpret_cast<xcb_property_notify_event_t*>(event.get())->atom == wmCheck_) {
                     windowManager_ = windowManagerRunning();
+                    selectRootEvents();
+                }
                 break;
             case XCB_VISIBILITY_NOTIFY:
             case XCB_MAP_NOTIFY:
@@ -142,18 +144,29 @@ private:
         auto atom = reply(
             xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr));
         wmCheck_ = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-        // A window mapped, moved or restacked among the root's children may cover the clock;
-        // a composited server reports an ARGB window unobscured whatever covers it, so its
-        // visibility events alone would not tell.
-        const std::uint32_t rootMask =
-            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask);
         windowManager_ = windowManagerRunning();
-        auto* notifier =
-            new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &TopmostGuard::readEvents);
+        selectRootEvents();
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &TopmostGuard::readEvents);
     }
-    ~TopmostGuard() override { xcb_disconnect(c_); }
+    ~TopmostGuard() override {
+        // The notifier goes before the socket it watches is closed.
+        delete notifier_;
+        xcb_disconnect(c_);
+    }
+
+    // The root's property changes tell when a window manager comes or goes. Without one, a
+    // window mapped, moved or restacked among the root's children may cover the clock; a
+    // composited server reports an ARGB window unobscured whatever covers it, so its
+    // visibility events alone would not tell. Under a window manager those events are not
+    // needed, and not asked for.
+    void selectRootEvents() {
+        const std::uint32_t mask =
+            XCB_EVENT_MASK_PROPERTY_CHANGE |
+            (windowManager_ ? 0u : std::uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY});
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c_);
+    }
 
     void restackAbove(xcb_window_t window, xcb_window_t sibling) {
         const std::uint32_t values[] = {sibling, XCB_STACK_MODE_ABOVE};
@@ -180,6 +193,7 @@ private:
     }
 
     xcb_connection_t* c_;
+    QSocketNotifier* notifier_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_atom_t wmCheck_ = XCB_ATOM_NONE;
     bool windowManager_ = false;
