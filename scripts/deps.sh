@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libxcb1-dev libxcb-shape0-dev
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
