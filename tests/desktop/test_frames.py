@@ -51,12 +51,15 @@ class FramesTest(harness.DesktopTestCase):
             taken.append((shot, {hms(t) for t in (before - 1, before, after)}))
         return taken
 
+    CASES = [("Ring.bmp", 225), ("Ring.bmp", 600), ("Classic.bmp", 225), (None, 225)]
+    # The window's depth: a 32-bit ARGB visual where the server has one, as Xvfb does.
+    DEPTH = 32
+
     def test_screen_equals_a_full_paint_with_key_pixels_see_through(self):
         root = self.desktop.root_colour
         # Ring's whole centre is keyed: hands move over see-through pixels; without a face
         # all but the hands is the key colour.
-        for skin, size in [("Ring.bmp", 225), ("Ring.bmp", 600), ("Classic.bmp", 225),
-                           (None, 225)]:
+        for skin, size in self.CASES:
             with self.subTest(skin=skin, size=size):
                 ini = clock_ini(left=40, top=30, size=size, skin=skin or "Missing.bmp")
                 clock = harness.Velmora(self.desktop, clock_ini=ini)
@@ -66,6 +69,8 @@ class FramesTest(harness.DesktopTestCase):
                 else:
                     clock.start_past_error_box()
                 self.assertEqual(clock.info().geometry[2:], (size, size))
+                depth = self.desktop.run("xwininfo", "-id", str(clock.window))
+                self.assertIn(f"Depth: {self.DEPTH}\n", depth)
                 taken = self.captures(clock, size)
                 clock.stop()
                 names = sorted(set().union(*(c for _, c in taken)))
@@ -80,6 +85,18 @@ class FramesTest(harness.DesktopTestCase):
                                   f"{wrong} pixels differ from the nearest")
                     # Hands over see-through pixels show in their colour.
                     self.assertGreater(shot.count(harness.RED), 20)
+
+
+class FramesWithoutArgbVisualTest(FramesTest):
+    """A server without a 32-bit visual: a 24-bit window, cut out by its shape alone."""
+
+    CASES = [("Ring.bmp", 225), (None, 225)]
+    DEPTH = 24
+
+    def setUp(self):
+        self.desktop = harness.Desktop(server_args=["-extension", "Composite"])
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
 
 
 if __name__ == "__main__":
