@@ -143,8 +143,9 @@ protected:
         posted_ = false;
         QRegion region = pending_;
         pending_ = QRegion();
+        // A new native window or size is painted whole.
         if (window_->isVisible() && prepare())
-            paint(region);
+            paint(fresh_ ? QRegion(QRect(QPoint(), size_)) : region);
         return true;
     }
 
@@ -193,9 +194,8 @@ private:
             xcb_configure_window(c_, child_,
                                  XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
         }
-        // Nothing shows until the first frame says what does.
-        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                             XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, 0, nullptr);
+        // The first frame at this size sets the whole shape in one request.
+        newShape_ = true;
         image_ = QImage();
         shown_.assign((static_cast<std::size_t>(size.width()) * size.height() + 63) / 64, 0);
         fresh_ = true;
@@ -298,14 +298,15 @@ private:
             diffShape(piece);
             putImage(piece);
         }
-        if (!remove_.empty())
+        if (!remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
                                  XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
                                  static_cast<std::uint32_t>(remove_.size()), remove_.data());
-        if (!add_.empty())
-            xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
-                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
-                                 static_cast<std::uint32_t>(add_.size()), add_.data());
+        if (!add_.empty() || newShape_)
+            xcb_shape_rectangles(c_, newShape_ ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
+                                 XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, parent_, 0,
+                                 0, static_cast<std::uint32_t>(add_.size()), add_.data());
+        newShape_ = false;
         for (const Piece& piece : pieces_) {
             const QRect& r = piece.Rect;
             xcb_clear_area(c_, 0, child_, static_cast<std::int16_t>(r.x()),
@@ -430,6 +431,7 @@ private:
     bool posted_ = false;
     bool rendering_ = false;
     bool fresh_ = true;
+    bool newShape_ = true;
     std::vector<std::uint32_t> scratch_;
     std::vector<xcb_rectangle_t> add_;
     std::vector<xcb_rectangle_t> remove_;
