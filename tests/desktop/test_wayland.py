@@ -1,5 +1,5 @@
-"""The clock in Wayland sessions: under KWin, which places it through XWayland, and under
-sway, headless, which cannot place it."""
+"""The clock in Wayland sessions: under KWin and mutter (GNOME), which place it through
+XWayland, and under sway, headless, which cannot place it."""
 
 import os
 import unittest
@@ -56,9 +56,14 @@ class SwayTest(unittest.TestCase):
         self.wait_for_box_and_clock(clock)
 
 
-class KWinWaylandTest(unittest.TestCase):
+class XWaylandChecks:
+    """What a compositor that places XWayland windows must show: its screen cannot be read
+    from outside, so the checks read the X side."""
+
+    desktop_class = None
+
     def setUp(self):
-        self.desktop = window_managers.KWinWaylandDesktop()
+        self.desktop = self.desktop_class()
         self.addCleanup(self.desktop.stop)
         self.desktop.start()
 
@@ -89,6 +94,14 @@ class KWinWaylandTest(unittest.TestCase):
         d.drag((300 + 112, 200 + 112), (300 + 112 + 150, 200 + 112 + 100))
         wait_until(lambda: clock.info().geometry[:2] == (450, 300), timeout=5,
                    what=f"the clock dragged to (450, 300), at {clock.info().geometry[:2]}")
+
+
+class KWinWaylandTest(XWaylandChecks, unittest.TestCase):
+    desktop_class = window_managers.KWinWaylandDesktop
+
+
+class MutterWaylandTest(XWaylandChecks, unittest.TestCase):
+    desktop_class = window_managers.MutterWaylandDesktop
 
 
 if __name__ == "__main__":

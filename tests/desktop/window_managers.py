@@ -12,6 +12,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -209,6 +210,11 @@ class WaylandSessionDesktop(harness.Desktop):
             env["XAUTHORITY"] = self.xauthority
         return env
 
+    def stacking(self):
+        """The managed windows bottom first, as the compositor's X window manager lists them."""
+        out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
     def wait_for_report(self, compositor, path, what):
         """Waits until the compositor's start-up command has written the file at path, which
         it does once its XWayland takes clients, and gives the file's lines."""
@@ -313,7 +319,44 @@ class KWinWaylandDesktop(WaylandSessionDesktop):
         self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
         return self
 
-    def stacking(self):
-        """The managed windows bottom first, as KWin's X window manager lists them."""
-        out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+
+class MutterWaylandDesktop(WaylandSessionDesktop):
+    """GNOME's compositor, mutter, headless on a virtual monitor, with its XWayland, as GNOME
+    on Wayland runs it. mutter ends when the command it starts ends, so that command keeps
+    running until the desktop stops it."""
+
+    def start(self):
+        self.runtime = os.path.join(self.tmp, "mutter-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bus_address = start_session_bus(self)
+        session_file = os.path.join(self.runtime, "session")
+        reporter = os.path.join(self.tmp, "session.sh")
+        with open(reporter, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" "$$" > {session_file}.new\n'
+                    f"mv {session_file}.new {session_file}\nexec sleep infinity\n")
+        os.chmod(reporter, 0o755)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+               "XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+               "XDG_CONFIG_HOME": self.xdg_config_home}
+        log = open(os.path.join(self.tmp, "mutter.log"), "wb")
+        self.mutter = self.spawn(["mutter", "--wayland", "--headless", "--virtual-monitor",
+                                  f"{self.screen[0]}x{self.screen[1]}", "--wayland-display",
+                                  "wayland-velmora", "--", reporter],
+                                 env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        self.display, self.xauthority, session = self.wait_for_report(
+            self.mutter, session_file, "mutter and its XWayland")[:3]
+        self.session_pid = int(session)
+        self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
+        return self
+
+    def stop(self):
+        # The command mutter started is no child of this harness: it goes by its own pid.
+        pid = getattr(self, "session_pid", None)
+        if pid:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        super().stop()
