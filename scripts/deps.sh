@@ -18,7 +18,8 @@ if [[ "${1:-}" == "--fuzz" ]]; then
 fi
 # The window managers and compositors that ctest --preset desktops tries the clock on.
 if [[ "${1:-}" == "--desktops" ]]; then
-  packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway qt6-wayland dbus-daemon)
+  packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway weston qt6-wayland
+    dbus-daemon)
 fi
 
 missing=()

@@ -1,5 +1,5 @@
 """The clock in Wayland sessions: under KWin and mutter (GNOME), which place it through
-XWayland, and under sway, headless, which cannot place it."""
+XWayland, and under sway and weston, headless, which cannot place it."""
 
 import os
 import unittest
@@ -54,6 +54,18 @@ class SwayTest(unittest.TestCase):
                      not os.path.exists(f"/tmp/.X{n}-lock"))
         clock = self.start({"DISPLAY": f":{stale}"})
         self.wait_for_box_and_clock(clock)
+
+
+class WestonTest(unittest.TestCase):
+    def test_through_xwayland_the_user_is_told_that_the_clock_cannot_be_placed(self):
+        desktop = window_managers.WestonDesktop()
+        self.addCleanup(desktop.stop)
+        desktop.start()
+        clock = harness.Velmora(desktop, clock_ini=clock_ini())
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        wait_until(lambda: {BOX_TITLE, "Velmora v1.1"} <= {w.title for w in clock.windows()},
+                   timeout=20, what="the clock and the error box")
 
 
 class XWaylandChecks:

@@ -360,3 +360,30 @@ class MutterWaylandDesktop(WaylandSessionDesktop):
             except ProcessLookupError:
                 pass
         super().stop()
+
+
+class WestonDesktop(WaylandSessionDesktop):
+    """weston on its headless backend with its XWayland."""
+
+    def start(self):
+        self.runtime = os.path.join(self.tmp, "weston-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        log_path = os.path.join(self.tmp, "weston.log")
+        log = open(log_path, "wb")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+               "XDG_RUNTIME_DIR": self.runtime}
+        self.weston = self.spawn(["weston", "--backend=headless-backend.so", "--xwayland",
+                                  "--socket=wayland-velmora", f"--width={self.screen[0]}",
+                                  f"--height={self.screen[1]}"],
+                                 env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+
+        def listening():
+            if self.weston.poll() is not None:
+                raise AssertionError(f"weston ended early with {self.weston.returncode}")
+            with open(log_path, "rb") as f:
+                found = re.search(rb"xserver listening on display (:\d+)", f.read())
+            return found.group(1).decode() if found else None
+        self.display = wait_until(listening, timeout=30, what="weston and its XWayland")
+        self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
+        return self
