@@ -23,9 +23,9 @@ QString CannotPlaceClockMessage(const QString& xWindowManager) {
     const QString who = xWindowManager.isEmpty()
                             ? QStringLiteral("This Wayland compositor")
                             : QStringLiteral("This Wayland compositor (%1)").arg(xWindowManager);
-    return who + QStringLiteral(" cannot place the clock, keep it on top or cut out its "
-                                "corners; the clock works as it should on X11, in GNOME and in "
-                                "KDE Plasma");
+    return who + QStringLiteral(" cannot place the clock or keep it on top: it frames or tiles "
+                                "it; the clock works as it should on X11, in GNOME and in KDE "
+                                "Plasma");
 }
 
 void WarnWhereDesktopCannotPlaceClock() {

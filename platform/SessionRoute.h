@@ -5,7 +5,7 @@
 namespace platform {
 
 // Whether the desktop honours what the clock asks of its window: its own position, staying
-// on top and the cut-out corners. Qt's Wayland shells place no window, and the X window
+// on top, no frame. Qt's Wayland shells place no window, and the X window
 // managers of wlroots compositors and weston tile or frame an XWayland window and ignore its
 // placement and state hints; every X11 window manager and KWin's and mutter's XWayland
 // managers honour them. xWindowManager is the name the X window manager gives itself.
