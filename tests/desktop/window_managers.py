@@ -215,6 +215,26 @@ class WaylandSessionDesktop(harness.Desktop):
         out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
+    def prepare_session(self, name, keep_running):
+        """Makes the compositor's runtime folder and session bus, and a start-up command for
+        it that reports the session's X display, X authority and its own pid to a file (see
+        wait_for_report); with keep_running the command then waits until it is ended.
+        Gives the command, the file and the compositor's environment."""
+        self.runtime = os.path.join(self.tmp, f"{name}-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bus_address = start_session_bus(self)
+        session_file = os.path.join(self.runtime, "session")
+        reporter = os.path.join(self.tmp, f"{name}-session.sh")
+        with open(reporter, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" "$$" > {session_file}.new\n'
+                    f"mv {session_file}.new {session_file}\n" +
+                    ("exec sleep infinity\n" if keep_running else ""))
+        os.chmod(reporter, 0o755)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+               "XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+               "XDG_CONFIG_HOME": self.xdg_config_home}
+        return reporter, session_file, env
+
     def wait_for_report(self, compositor, path, what):
         """Waits until the compositor's start-up command has written the file at path, which
         it does once its XWayland takes clients, and gives the file's lines."""
@@ -294,19 +314,8 @@ class KWinWaylandDesktop(WaylandSessionDesktop):
         os.makedirs(folder)
         executable = os.path.join(folder, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), executable)
-        self.runtime = os.path.join(self.tmp, "kwin-runtime")
-        os.makedirs(self.runtime, mode=0o700)
-        self.bus_address = start_session_bus(self)
-        session_file = os.path.join(self.runtime, "session")
-        # KWin starts this once its XWayland is up, with the session's variables.
-        reporter = os.path.join(folder, "session.sh")
-        with open(reporter, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" > {session_file}.new\n'
-                    f"mv {session_file}.new {session_file}\n")
-        os.chmod(reporter, 0o755)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
-               "XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
-               "XDG_CONFIG_HOME": self.xdg_config_home}
+        # KWin starts the command once its XWayland is up, with the session's variables.
+        reporter, session_file, env = self.prepare_session("kwin", keep_running=False)
         log = open(os.path.join(self.tmp, "kwin.log"), "wb")
         self.kwin = self.spawn([executable, "--virtual", "--xwayland", "--width",
                                 str(self.screen[0]), "--height", str(self.screen[1]),
@@ -320,25 +329,13 @@ class KWinWaylandDesktop(WaylandSessionDesktop):
         return self
 
 
-
 class MutterWaylandDesktop(WaylandSessionDesktop):
     """GNOME's compositor, mutter, headless on a virtual monitor, with its XWayland, as GNOME
     on Wayland runs it. mutter ends when the command it starts ends, so that command keeps
     running until the desktop stops it."""
 
     def start(self):
-        self.runtime = os.path.join(self.tmp, "mutter-runtime")
-        os.makedirs(self.runtime, mode=0o700)
-        self.bus_address = start_session_bus(self)
-        session_file = os.path.join(self.runtime, "session")
-        reporter = os.path.join(self.tmp, "session.sh")
-        with open(reporter, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" "$$" > {session_file}.new\n'
-                    f"mv {session_file}.new {session_file}\nexec sleep infinity\n")
-        os.chmod(reporter, 0o755)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
-               "XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
-               "XDG_CONFIG_HOME": self.xdg_config_home}
+        reporter, session_file, env = self.prepare_session("mutter", keep_running=True)
         log = open(os.path.join(self.tmp, "mutter.log"), "wb")
         self.mutter = self.spawn(["mutter", "--wayland", "--headless", "--virtual-monitor",
                                   f"{self.screen[0]}x{self.screen[1]}", "--wayland-display",
