@@ -111,7 +111,8 @@ void TVpCustomClock::AddPainted(const TRect& rect) {
             merged.Top < r.Bottom) {
             merged = {std::min(r.Left, merged.Left), std::min(r.Top, merged.Top),
                       std::max(r.Right, merged.Right), std::max(r.Bottom, merged.Bottom)};
-            painted_[static_cast<std::size_t>(i)] = painted_[static_cast<std::size_t>(--paintedCount_)];
+            painted_[static_cast<std::size_t>(i)] =
+                painted_[static_cast<std::size_t>(--paintedCount_)];
             i = 0;
             continue;
         }

@@ -87,8 +87,8 @@ bool TCustomControl::PaintOnto(QPainter* painter, const void* device) {
         device = engine ? engine->paintDevice() : nullptr;
     }
     paintSurface_ = painter;
-    paintRetained_ = device && device == lastPaintDevice_ &&
-                     platform::PaintTargetRetained(this, device);
+    paintRetained_ =
+        device && device == lastPaintDevice_ && platform::PaintTargetRetained(this, device);
     lastPaintDevice_ = nullptr;
     try {
         Paint();

@@ -96,8 +96,7 @@ public:
             return;
         posted_ = true;
         // Low priority, as Qt posts its own update requests: input and timers go first.
-        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
-                                    Qt::LowEventPriority);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     }
 
     bool Retained(const void* device) const {
@@ -187,12 +186,20 @@ private:
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                                  XCB_CLIP_ORDERING_UNSORTED, child_, 0, 0, 0, nullptr);
             xcb_map_window(c_, child_);
+            // The shape is worked out on a window that is never mapped, so no window manager
+            // hears of it, and handed to Qt's window in one request per frame: a window
+            // manager reshapes its frame at every change of the client's shape.
+            shaper_ = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, shaper_, child_, 0, 0, w, h, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         } else {
             const std::uint32_t back[] = {pixmap_};
             xcb_change_window_attributes(c_, child_, XCB_CW_BACK_PIXMAP, back);
             const std::uint32_t extent[] = {w, h};
-            xcb_configure_window(c_, child_,
-                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+            xcb_configure_window(c_, child_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                 extent);
+            xcb_configure_window(c_, shaper_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                 extent);
         }
         // The first frame at this size sets the whole shape in one request.
         newShape_ = true;
@@ -209,6 +216,7 @@ private:
         if (pixmap_ != XCB_PIXMAP_NONE)
             xcb_free_pixmap(c_, pixmap_);
         child_ = XCB_WINDOW_NONE;
+        shaper_ = XCB_WINDOW_NONE;
         pixmap_ = XCB_PIXMAP_NONE;
         parent_ = XCB_WINDOW_NONE;
         size_ = QSize();
@@ -245,7 +253,7 @@ private:
                 picture->format() == QImage::Format_RGB32) {
                 // A paint that failed part-way leaves the screen as it was.
                 if (control->PaintOnto(nullptr, this))
-                    for (const QRect& r : reported_ & area)
+                    for (const QRect& r : reported_& area)
                         pieces_.push_back({r, control->Picture(), control->pos()});
             } else {
                 {
@@ -253,7 +261,7 @@ private:
                     painter.translate(control->pos());
                     control->PaintOnto(&painter, &image_);
                 }
-                for (const QRect& r : reported_ & area)
+                for (const QRect& r : reported_& area)
                     pieces_.push_back({r, &image_, QPoint()});
             }
             rest -= area;
@@ -284,8 +292,7 @@ private:
         const QImage* Image;
         QPoint Offset;
         const QRgb* Row(int y) const {
-            return reinterpret_cast<const QRgb*>(Image->constScanLine(y - Offset.y())) -
-                   Offset.x();
+            return reinterpret_cast<const QRgb*>(Image->constScanLine(y - Offset.y())) - Offset.x();
         }
     };
 
@@ -298,14 +305,18 @@ private:
             diffShape(piece);
             putImage(piece);
         }
+        const bool reshaped = newShape_ || !remove_.empty() || !add_.empty();
         if (!remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
-                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                                 XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
                                  static_cast<std::uint32_t>(remove_.size()), remove_.data());
         if (!add_.empty() || newShape_)
             xcb_shape_rectangles(c_, newShape_ ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
-                                 XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, parent_, 0,
-                                 0, static_cast<std::uint32_t>(add_.size()), add_.data());
+                                 XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
+                                 static_cast<std::uint32_t>(add_.size()), add_.data());
+        if (reshaped)
+            xcb_shape_combine(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING,
+                              parent_, 0, 0, shaper_);
         newShape_ = false;
         for (const Piece& piece : pieces_) {
             const QRect& r = piece.Rect;
@@ -416,6 +427,7 @@ private:
     xcb_connection_t* c_;
     xcb_window_t parent_ = XCB_WINDOW_NONE;
     xcb_window_t child_ = XCB_WINDOW_NONE;
+    xcb_window_t shaper_ = XCB_WINDOW_NONE;
     xcb_pixmap_t pixmap_ = XCB_PIXMAP_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
     std::uint8_t depth_ = 0;
@@ -484,8 +496,7 @@ bool InvalidateDirect(const QWidget* widget, const QRect& rect) {
         return false;
     const QRect visible = rect & widget->rect();
     if (!visible.isEmpty())
-        surface->Invalidate(QRegion(visible.translated(widget->mapTo(widget->window(),
-                                                                      QPoint()))));
+        surface->Invalidate(QRegion(visible.translated(widget->mapTo(widget->window(), QPoint()))));
     return true;
 }
 

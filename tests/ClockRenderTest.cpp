@@ -435,9 +435,9 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
         bool Marks;
         bool Solid;
     };
-    for (const Case c : {Case{50, 64, false, true}, Case{225, 600, false, true},
-                         Case{225, 0, true, false}, Case{600, 600, false, true},
-                         Case{137, 50, true, true}}) {
+    for (const Case c :
+         {Case{50, 64, false, true}, Case{225, 600, false, true}, Case{225, 0, true, false},
+          Case{600, 600, false, true}, Case{137, 50, true, true}}) {
         SCOPED_TRACE(testing::Message() << "size " << c.Size << ", skin " << c.Skin);
         TBitmap skin;
         if (c.Skin)
@@ -472,8 +472,8 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
         };
         int seconds = 10 * 3600 + 58 * 60 + 57;
         for (int step = 0; step < 70; ++step, ++seconds) {
-            const TDateTime t = platform::EncodeTime(seconds / 3600 % 24, seconds / 60 % 60,
-                                                     seconds % 60, 0);
+            const TDateTime t =
+                platform::EncodeTime(seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, 0);
             if (step == 40) { // An option's change repaints the whole face.
                 secondColor = clBlue;
                 shown.AnalogOptions().SetSecondHandColor(secondColor);

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < copies; ++i) {
             xcb_shm_put_image(c, pixmap, gc, static_cast<std::uint16_t>(w),
                               static_cast<std::uint16_t>(h), 0, 0, static_cast<std::uint16_t>(w),
-                              static_cast<std::uint16_t>(h), 0, 0, depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
+                              static_cast<std::uint16_t>(h), 0, 0, depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              1, segment, 0);
             xcb_flush(c);
             // The buffer may be rewritten only once the server says it has read it.
             while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
         shmdt(shared);
         shmctl(id, IPC_RMID, nullptr);
 
-        std::printf("%4dx%-4d %9.1f %14.1f %14.1f %14.1f %14.1f  %s\n", w, h, bytes / 1024.0,
-                    plain, viaShm, plainServer, shmServer, viaShm < plain ? "shm" : "plain");
+        std::printf("%4dx%-4d %9.1f %14.1f %14.1f %14.1f %14.1f  %s\n", w, h, bytes / 1024.0, plain,
+                    viaShm, plainServer, shmServer, viaShm < plain ? "shm" : "plain");
     }
     xcb_disconnect(c);
     return 0;
