@@ -6,8 +6,8 @@
 #include "FileName.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
-#include "TopmostGuard.h"
 #include "SettingsFile.h"
+#include "TopmostGuard.h"
 #include "X11Surface.h"
 #include "X11Window.h"
 
@@ -169,10 +169,18 @@ TForm1::~TForm1() {
 
 // Where the window is: a move that the window manager refused leaves Qt with the place it
 // asked for, and that place must not reach clock.ini.
-int TForm1::Left() const { return platform::ScreenPosition(this).value_or(pos()).x(); }
-int TForm1::Top() const { return platform::ScreenPosition(this).value_or(pos()).y(); }
-void TForm1::SetLeft(int value) { move(value, y()); }
-void TForm1::SetTop(int value) { move(x(), value); }
+int TForm1::Left() const {
+    return platform::ScreenPosition(this).value_or(pos()).x();
+}
+int TForm1::Top() const {
+    return platform::ScreenPosition(this).value_or(pos()).y();
+}
+void TForm1::SetLeft(int value) {
+    move(value, y());
+}
+void TForm1::SetTop(int value) {
+    move(x(), value);
+}
 
 void TForm1::PlaceOnScreen() {
     const QPoint place = platform::PlaceOnNearestScreen(geometry(), platform::ScreenGeometries());
@@ -231,7 +239,9 @@ void TForm1::VpClock1MouseMove(QObject*, TShiftState, int, int) {
     SetTop(cursor.y() - DragOffsetY);
 }
 
-void TForm1::VpClock1MouseUp(QObject*, TMouseButton, TShiftState, int, int) { Dragging = false; }
+void TForm1::VpClock1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {
+    Dragging = false;
+}
 
 void TForm1::N1Click() {
     if (ShowSettingsDialog)
@@ -243,7 +253,9 @@ void TForm1::N2Click() {
         ShowAboutBox();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
 void TForm1::paintEvent(QPaintEvent*) {
     QPainter painter(this);

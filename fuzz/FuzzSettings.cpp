@@ -23,7 +23,8 @@ const std::string& folder() {
     static const std::string path = [] {
         // Under TMPDIR, which scripts/fuzz.sh points at a folder it removes afterwards.
         const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-fuzz-settings-XXXXXX";
+        std::string name =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-fuzz-settings-XXXXXX";
         if (!mkdtemp(name.data()))
             std::abort();
         return name + "/";

@@ -28,7 +28,9 @@ void forwardSignal(int) {
 
 } // namespace
 
-TApplication* Application() { return current; }
+TApplication* Application() {
+    return current;
+}
 
 void TApplication::OnTerminationSignal(std::function<void()> handler) {
     terminationHandler_ = std::move(handler);
@@ -80,8 +82,12 @@ TApplication::~TApplication() {
     current = nullptr;
 }
 
-QString TApplication::Title() const { return platform::ApplicationTitle(); }
-void TApplication::SetTitle(const QString& title) { platform::SetApplicationTitle(title); }
+QString TApplication::Title() const {
+    return platform::ApplicationTitle();
+}
+void TApplication::SetTitle(const QString& title) {
+    platform::SetApplicationTitle(title);
+}
 
 void TApplication::NormalizeTopMosts() {
     if (topMostLevel_++ > 0)
@@ -111,7 +117,8 @@ void TApplication::ShowErrorBox(const QString& caption, const QString& text) {
     box.exec();
     // The main window's repaint after the box releases the level. A window that its clock
     // covers whole gets no paint of its own here, so the release is queued for that moment.
-    QMetaObject::invokeMethod(this, [this] { RestoreTopMosts(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RestoreTopMosts(); }, Qt::QueuedConnection);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

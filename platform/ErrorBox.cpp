@@ -13,8 +13,12 @@ QString& title() {
 
 } // namespace
 
-void SetApplicationTitle(const QString& value) { title() = value; }
-QString ApplicationTitle() { return title(); }
+void SetApplicationTitle(const QString& value) {
+    title() = value;
+}
+QString ApplicationTitle() {
+    return title();
+}
 
 QString ErrorBoxText(std::string_view message) {
     QString text = QString::fromUtf8(message.data(), qsizetype(message.size()));

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,10 +7,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -4,11 +4,11 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QWindow>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>

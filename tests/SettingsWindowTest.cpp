@@ -134,8 +134,8 @@ TEST_F(SettingsWindowTest, StartOffEveryScreenComesUpOnTheNearestAndIsSavedThere
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const std::string left = std::to_string(screen.right() + 4000);
     const std::string top = std::to_string(screen.bottom() + 10);
-    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1",
-                                         "0", "0", DefaultSkinName}));
+    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1", "0",
+                                         "0", DefaultSkinName}));
     ASSERT_EQ(loadError(), "");
     form->PlaceOnScreen();
     const QPoint moved(screen.right() + 1 - 200, screen.bottom() + 1 - 200);
@@ -146,8 +146,8 @@ TEST_F(SettingsWindowTest, StartOffEveryScreenComesUpOnTheNearestAndIsSavedThere
                          "clBlack", "clRed", "-1", "0", "0", DefaultSkinName}));
 
     // Only the start moves it: a later reading (the dialog's Cancel) leaves the stored place.
-    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1",
-                                         "0", "0", DefaultSkinName}));
+    folder.Write("clock.ini", CrlfLines({left, top, "200", "clBlack", "clBlack", "clRed", "-1", "0",
+                                         "0", DefaultSkinName}));
     ASSERT_EQ(loadError(), "");
     EXPECT_EQ(form->Left(), screen.right() + 4000);
 
