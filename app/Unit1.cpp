@@ -88,6 +88,22 @@ void SaveSettings() {
     SaveSettingsFrom(target, ProgramFolders());
 }
 
+void ApplyStoredHandLayout(TVpHandOptions& options) {
+    const SettingsValues& defaults = DefaultSettings;
+    options.SetDrawMarks(false);
+    options.SetHourHandColor(defaults.HourHandColor);
+    options.SetHourHandLength(50);
+    options.SetHourHandWidth(5);
+    options.SetMinuteHandColor(defaults.MinuteHandColor);
+    options.SetMinuteHandLength(75);
+    options.SetMinuteHandWidth(3);
+    options.SetSecondHandColor(defaults.SecondHandColor);
+    options.SetSecondHandLength(80);
+    options.SetSecondHandWidth(1);
+    options.SetShowSecondHand(defaults.ShowSecondHand);
+    options.SetSolidHands(true);
+}
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Velmora v1.1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -113,19 +129,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     VpClock1->SetParentColor(false);
     VpClock1->SetClockMode(cmClock);
     VpClock1->SetDisplayMode(dmAnalog);
-    TVpHandOptions& options = VpClock1->AnalogOptions();
-    options.SetDrawMarks(false);
-    options.SetHourHandColor(defaults.HourHandColor);
-    options.SetHourHandLength(50);
-    options.SetHourHandWidth(5);
-    options.SetMinuteHandColor(defaults.MinuteHandColor);
-    options.SetMinuteHandLength(75);
-    options.SetMinuteHandWidth(3);
-    options.SetSecondHandColor(defaults.SecondHandColor);
-    options.SetSecondHandLength(80);
-    options.SetSecondHandWidth(1);
-    options.SetShowSecondHand(defaults.ShowSecondHand);
-    options.SetSolidHands(true);
+    ApplyStoredHandLayout(VpClock1->AnalogOptions());
     VpClock1->SetHourOffset(0);
     VpClock1->SetMinuteOffset(0);
     VpClock1->SetSecondOffset(0);

@@ -2,6 +2,7 @@
 // QPainter frame of the same drawing, at the smallest, the default and the largest clock size;
 // heap allocations are counted per paint.
 #include "SystemServices.h"
+#include "Unit1.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
@@ -63,31 +64,27 @@ const QImage& Skin() {
     return skin;
 }
 
-// The application's clock at 10:25:42 with the skin as its face.
-void ConfigureApplicationClock(TVpClock& clock, int size) {
-    clock.SetBounds(0, 0, size, size);
-    clock.SetColor(clFuchsia);
-    TVpHandOptions& o = clock.AnalogOptions();
-    o.SetDrawMarks(false);
-    o.SetHourHandLength(50);
-    o.SetHourHandWidth(5);
-    o.SetMinuteHandLength(75);
-    o.SetMinuteHandWidth(3);
-    o.SetSecondHandLength(80);
-    o.SetSecondHandWidth(1);
-    o.SetShowSecondHand(true);
-    o.SetSolidHands(true);
-    o.ClockFace().SetImage(Skin());
-    clock.UpdateDisplayTime(platform::EncodeTime(10, 25, 42, 0));
-}
+// The application's clock at 10:25:42 with the skin as its face, painted once onto a screen
+// picture that keeps what each paint leaves, as the window's does.
+struct PaintedClock {
+    explicit PaintedClock(int size) : screen(size, size, QImage::Format_RGB32) {
+        clock.SetBounds(0, 0, size, size);
+        clock.SetColor(clFuchsia);
+        ApplyStoredHandLayout(clock.AnalogOptions());
+        clock.AnalogOptions().ClockFace().SetImage(Skin());
+        clock.UpdateDisplayTime(platform::EncodeTime(10, 25, 42, 0));
+        clock.RenderAnalogTo(target);
+    }
+
+    TVpClock clock{nullptr};
+    QImage screen;
+    QPainter target{&screen};
+};
 
 void BM_FullPaint(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    TVpClock clock(nullptr);
-    ConfigureApplicationClock(clock, size);
-    QImage screen(size, size, QImage::Format_RGB32);
-    QPainter target(&screen);
-    clock.RenderAnalogTo(target);
+    PaintedClock painted(static_cast<int>(state.range(0)));
+    TVpClock& clock = painted.clock;
+    QPainter& target = painted.target;
     // A change of an option's value makes every paint a whole one; the stretched skin is kept,
     // as it is when a colour changes.
     const TColor colours[] = {clRed, 0x0000FE};
@@ -105,12 +102,9 @@ void BM_FullPaint(benchmark::State& state) {
 // The paint of one tick: the second hand moves on by a second, and only its old and new boxes
 // are composed and copied onto a target that keeps the previous picture.
 void BM_TickPaint(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    TVpClock clock(nullptr);
-    ConfigureApplicationClock(clock, size);
-    QImage screen(size, size, QImage::Format_RGB32);
-    QPainter target(&screen);
-    clock.RenderAnalogTo(target);
+    PaintedClock painted(static_cast<int>(state.range(0)));
+    TVpClock& clock = painted.clock;
+    QPainter& target = painted.target;
     const TDateTime times[] = {platform::EncodeTime(10, 25, 42, 0),
                                platform::EncodeTime(10, 25, 43, 0)};
     int turn = 0;

@@ -3,6 +3,7 @@
 // SKIN is a BMP file or "-" for none; every key-coloured pixel is written as KEY_AS (RRGGBB,
 // what the desktop shows there). One binary PPM per time goes to standard output.
 #include "SystemServices.h"
+#include "Unit1.h"
 #include "VpClock.h"
 
 #include <QApplication>
@@ -31,21 +32,13 @@ int main(int argc, char** argv) {
         if (std::sscanf(argv[i], "%d:%d:%d", &h, &m, &s) != 3)
             return 2;
         // A new clock for each time, so that every picture is a whole first paint. The hands
-        // as the main window sets them; colours are the defaults of clock.ini.
+        // as the main window sets them.
         TVpClock clock(nullptr);
         clock.SetBounds(0, 0, size, size);
         clock.SetColor(clFuchsia);
-        TVpHandOptions& o = clock.AnalogOptions();
-        o.SetDrawMarks(false);
-        o.SetHourHandLength(50);
-        o.SetHourHandWidth(5);
-        o.SetMinuteHandLength(75);
-        o.SetMinuteHandWidth(3);
-        o.SetSecondHandLength(80);
-        o.SetSecondHandWidth(1);
-        o.SetSolidHands(true);
+        ApplyStoredHandLayout(clock.AnalogOptions());
         if (!skin.Empty())
-            o.ClockFace().Assign(&skin);
+            clock.AnalogOptions().ClockFace().Assign(&skin);
         clock.UpdateDisplayTime(platform::EncodeTime(h, m, s, 0));
         {
             QPainter target(&screen);
