@@ -174,8 +174,14 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         }
         const long long run = std::llabs(dx);
         const long long rise = static_cast<long long>(b.Y) - a.Y;
-        const int first = std::max(a.X, 0);
-        const int last = std::min(b.X, s.Width - 1);
+        // Each pixel is worked out from the line's ends alone, so a clipped range of columns
+        // plots the same pixels as the whole line would there.
+        int first = std::max(a.X, 0);
+        int last = std::min(b.X, s.Width - 1);
+        if (rectClipped_) {
+            first = std::max(first, clipRect_.Left);
+            last = std::min(last, clipRect_.Right - 1);
+        }
         for (int x = first; x <= last; ++x) {
             const long long t = static_cast<long long>(x) - a.X;
             const long long y = run == 0 ? a.Y : a.Y + floorMulDiv(2 * t, rise, run, 2 * run);
@@ -188,8 +194,12 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         std::swap(a, b);
     const long long run = static_cast<long long>(b.Y) - a.Y;
     const long long rise = static_cast<long long>(b.X) - a.X;
-    const int first = std::max(a.Y, 0);
-    const int last = std::min(b.Y, s.Height - 1);
+    int first = std::max(a.Y, 0);
+    int last = std::min(b.Y, s.Height - 1);
+    if (rectClipped_) {
+        first = std::max(first, clipRect_.Top);
+        last = std::min(last, clipRect_.Bottom - 1);
+    }
     for (int y = first; y <= last; ++y) {
         const long long t = static_cast<long long>(y) - a.Y;
         const long long x = a.X + floorMulDiv(2 * t, rise, run, 2 * run);

@@ -45,8 +45,7 @@ public:
         const xcb_window_t id = nativeId(window);
         if (id == XCB_WINDOW_NONE)
             return;
-        const std::uint32_t mask = XCB_EVENT_MASK_VISIBILITY_CHANGE;
-        xcb_change_window_attributes(c_, id, XCB_CW_EVENT_MASK, &mask);
+        selectWindowEvents(id);
         xcb_flush(c_);
         for (const QPointer<QWidget>& known : windows_)
             if (known == window)
@@ -118,6 +117,10 @@ public:
                 if (reinterpret_cast<xcb_property_notify_event_t*>(event.get())->atom == wmCheck_) {
                     windowManager_ = windowManagerRunning();
                     selectRootEvents();
+                    for (const QPointer<QWidget>& window : windows_)
+                        if (const xcb_window_t id = nativeId(window); id != XCB_WINDOW_NONE)
+                            selectWindowEvents(id);
+                    xcb_flush(c_);
                 }
                 break;
             case XCB_VISIBILITY_NOTIFY:
@@ -166,6 +169,14 @@ private:
             (windowManager_ ? 0u : std::uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY});
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c_);
+    }
+
+    // A window manager stacks the clock itself; its visibility events would then only wake
+    // the program at every change of the clock's own shape.
+    void selectWindowEvents(xcb_window_t id) {
+        const std::uint32_t mask =
+            windowManager_ ? 0u : std::uint32_t{XCB_EVENT_MASK_VISIBILITY_CHANGE};
+        xcb_change_window_attributes(c_, id, XCB_CW_EVENT_MASK, &mask);
     }
 
     void restackAbove(xcb_window_t window, xcb_window_t sibling) {

@@ -165,6 +165,7 @@ private:
             if (!geometry)
                 return false;
             depth_ = geometry->depth;
+            root_ = geometry->root;
             std::free(geometry);
             if (depth_ != 24 && depth_ != 32)
                 return false;
@@ -188,10 +189,14 @@ private:
             xcb_map_window(c_, child_);
             // The shape is worked out on a window that is never mapped, so no window manager
             // hears of it, and handed to Qt's window in one request per frame: a window
-            // manager reshapes its frame at every change of the client's shape.
+            // manager reshapes its frame at every change of the client's shape. It lies on
+            // the root, not inside the clock, so a change of the clock's shape need not clip
+            // it again.
             shaper_ = xcb_generate_id(c_);
-            xcb_create_window(c_, XCB_COPY_FROM_PARENT, shaper_, child_, 0, 0, w, h, 0,
-                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            const std::uint32_t unmanaged[] = {1};
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, shaper_, root_, 0, 0, w, h, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                              XCB_CW_OVERRIDE_REDIRECT, unmanaged);
         } else {
             const std::uint32_t back[] = {pixmap_};
             xcb_change_window_attributes(c_, child_, XCB_CW_BACK_PIXMAP, back);
@@ -213,6 +218,8 @@ private:
         // A window of Qt's that is already gone took the child with it.
         if (child_ != XCB_WINDOW_NONE && parent_ == currentParent())
             xcb_destroy_window(c_, child_);
+        if (shaper_ != XCB_WINDOW_NONE)
+            xcb_destroy_window(c_, shaper_);
         if (pixmap_ != XCB_PIXMAP_NONE)
             xcb_free_pixmap(c_, pixmap_);
         child_ = XCB_WINDOW_NONE;
@@ -320,9 +327,10 @@ private:
         newShape_ = false;
         for (const Piece& piece : pieces_) {
             const QRect& r = piece.Rect;
-            xcb_clear_area(c_, 0, child_, static_cast<std::int16_t>(r.x()),
-                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
-                           static_cast<std::uint16_t>(r.height()));
+            xcb_copy_area(c_, pixmap_, child_, gc(), static_cast<std::int16_t>(r.x()),
+                          static_cast<std::int16_t>(r.y()), static_cast<std::int16_t>(r.x()),
+                          static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
+                          static_cast<std::uint16_t>(r.height()));
         }
         xcb_flush(c_);
     }
@@ -347,20 +355,48 @@ private:
             const std::size_t base = static_cast<std::size_t>(y) * w;
             int x = r.left();
             while (x <= r.right()) {
-                const bool in = (row[x] & 0xFFFFFFu) != key_;
-                if (in == shownAt(base + static_cast<std::size_t>(x))) {
-                    ++x;
+                // Most of a frame's pixels keep their place in the shape: 64 at a time are
+                // compared with their bits first.
+                const int n = std::min(64, r.right() + 1 - x);
+                if (insideBits(row + x, n) == shownBits(base + static_cast<std::size_t>(x), n)) {
+                    x += n;
                     continue;
                 }
-                const int start = x;
-                while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
-                       shownAt(base + static_cast<std::size_t>(x)) != in) {
-                    setShown(base + static_cast<std::size_t>(x), in);
-                    ++x;
+                const int end = x + n;
+                while (x < end) {
+                    const bool in = (row[x] & 0xFFFFFFu) != key_;
+                    if (in == shownAt(base + static_cast<std::size_t>(x))) {
+                        ++x;
+                        continue;
+                    }
+                    const int start = x;
+                    while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
+                           shownAt(base + static_cast<std::size_t>(x)) != in) {
+                        setShown(base + static_cast<std::size_t>(x), in);
+                        ++x;
+                    }
+                    addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
                 }
-                addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
             }
         }
+    }
+
+    // Bit k set for each of the n (at most 64) pixels that the shape holds.
+    std::uint64_t insideBits(const QRgb* pixels, int n) const {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < n; ++k)
+            bits |= std::uint64_t{(pixels[k] & 0xFFFFFFu) != key_} << k;
+        return bits;
+    }
+
+    // The shape's bits of n (at most 64) pixels from pixel i of the window.
+    std::uint64_t shownBits(std::size_t i, int n) const {
+        const std::size_t word = i >> 6;
+        const unsigned offset = i & 63;
+        std::uint64_t bits = shown_[word] >> offset;
+        if (offset != 0 && word + 1 < shown_.size())
+            bits |= shown_[word + 1] << (64 - offset);
+        return n == 64 ? bits : bits & ((std::uint64_t{1} << n) - 1);
     }
 
     static void addRun(std::vector<xcb_rectangle_t>& rects, std::size_t from, int x, int y,
@@ -428,6 +464,7 @@ private:
     xcb_window_t parent_ = XCB_WINDOW_NONE;
     xcb_window_t child_ = XCB_WINDOW_NONE;
     xcb_window_t shaper_ = XCB_WINDOW_NONE;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_pixmap_t pixmap_ = XCB_PIXMAP_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
     std::uint8_t depth_ = 0;
