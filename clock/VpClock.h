@@ -237,6 +237,7 @@ private:
     TFaceInputs FaceInputs() const;
     THandShapes HandShapes(const platform::TimeParts& time) const;
     void AddPainted(const TRect& rect);
+    void AddPaintedHand(const clockgeometry::THandOutline& outline);
     // Steps 1 to 4 of the picture, within one rectangle of it.
     void ComposeFace(TCanvas& canvas, const TRect& area);
     // The face picture stretched over the face rectangle, kept between paints.
@@ -272,7 +273,9 @@ private:
     bool shownValid_ = false;
     TFaceInputs shownInputs_;
     THandShapes shownHands_{};
-    std::array<TRect, 6> painted_{};
+    // A hand's pixels go in up to this many bands of rows; each moved hand has two outlines.
+    static constexpr int kHandBands = 6;
+    std::array<TRect, 2 * 3 * kHandBands> painted_{};
     int paintedCount_ = 0;
     TBitmap stretchedFace_;
     qint64 stretchedFrom_ = 0;

@@ -192,4 +192,59 @@ TRect OutlineBox(const THandOutline& outline) {
     return box;
 }
 
+namespace {
+
+long long floorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+int OutlineBands(const THandOutline& outline, int count, std::span<TRect> out) {
+    const TRect box = OutlineBox(outline);
+    count = std::clamp(count, 1, static_cast<int>(out.size()));
+    const int height = box.Bottom - box.Top;
+    const int rows = (height + count - 1) / count;
+    int written = 0;
+    for (int top = box.Top; top < box.Bottom; top += rows) {
+        const int bottom = std::min(top + rows, box.Bottom);
+        // An edge pixel lies within half a row of the edge, and an x-major edge may place it
+        // on a row of the band from a point just outside it: one row more on each side. Any
+        // segment between two corners covers the fill, the edges and the whitened triangles.
+        const long long lo = top - 1;
+        const long long hi = bottom;
+        long long left = box.Right;
+        long long right = box.Left;
+        for (std::size_t i = 0; i < outline.size(); ++i)
+            for (std::size_t j = i; j < outline.size(); ++j) {
+                TPoint a = outline[i];
+                TPoint b = outline[j];
+                if (a.Y > b.Y)
+                    std::swap(a, b);
+                if (b.Y < lo || a.Y > hi)
+                    continue;
+                if (a.Y == b.Y) {
+                    left = std::min<long long>({left, a.X, b.X});
+                    right = std::max<long long>({right, a.X, b.X});
+                    continue;
+                }
+                const long long dy = static_cast<long long>(b.Y) - a.Y;
+                const long long dx = static_cast<long long>(b.X) - a.X;
+                for (const long long y :
+                     {std::max<long long>(lo, a.Y), std::min<long long>(hi, b.Y)}) {
+                    const long long x0 = a.X + floorDiv((y - a.Y) * dx, dy);
+                    left = std::min(left, x0);
+                    right = std::max(right, x0 + 1);
+                }
+            }
+        if (left > right)
+            continue;
+        out[static_cast<std::size_t>(written++)] = {
+            static_cast<int>(std::max<long long>(left - 1, box.Left)), top,
+            static_cast<int>(std::min<long long>(right + 2, box.Right)), bottom};
+    }
+    return written;
+}
+
 } // namespace clockgeometry

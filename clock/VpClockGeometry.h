@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cfloat>
+#include <span>
 
 // The drawing arithmetic is reproducible to the pixel only with the x87 80-bit format: values
 // within 1e-14 of a half occur often, and a wider or narrower type rounds them the other way.
@@ -68,6 +69,10 @@ THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int len
 
 // The box that a hand drawn with this outline covers: every vertex, fill and edge pixel.
 TRect OutlineBox(const THandOutline& outline);
+
+// The same pixels in at most `count` bands of rows, each as narrow as the hand is in those
+// rows: a slanted hand covers only a strip of its box. Returns how many bands were written.
+int OutlineBands(const THandOutline& outline, int count, std::span<TRect> out);
 
 // The four triangles that the axis and the shoulder line cut from an outlined hand.
 enum class THandTriangle {

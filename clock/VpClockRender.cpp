@@ -50,9 +50,9 @@ void TVpCustomClock::ComposeAnalog() {
             if (hands[i] == shownHands_[i])
                 continue;
             if (shownHands_[i].Drawn)
-                AddPainted(IntersectRect(cg::OutlineBox(shownHands_[i].Outline), client));
+                AddPaintedHand(shownHands_[i].Outline);
             if (hands[i].Drawn)
-                AddPainted(IntersectRect(cg::OutlineBox(hands[i].Outline), client));
+                AddPaintedHand(hands[i].Outline);
         }
     } else {
         AddPainted(client);
@@ -98,6 +98,16 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
                      values[i]};
     }
     return shapes;
+}
+
+void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
+    // Bands of about 32 rows: narrower strips would save pixels but cost a composition each.
+    const TRect box = cg::OutlineBox(outline);
+    std::array<TRect, kHandBands> bands;
+    const int count = cg::OutlineBands(outline, (box.Bottom - box.Top) / 32 + 1, bands);
+    const TRect client = ClientRect();
+    for (int i = 0; i < count; ++i)
+        AddPainted(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }
 
 void TVpCustomClock::AddPainted(const TRect& rect) {
@@ -146,6 +156,10 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
         const cg::TFaceFrame frame = cg::FaceFrame(client.Width(), client.Height());
         for (int i = 0; i < 60; ++i) {
             const TPoint centre = cg::MarkCentre(frame, i);
+            // A mark's 3 x 3 pixels outside the area would all be clipped.
+            if (centre.X + 2 <= area.Left || centre.X - 1 >= area.Right ||
+                centre.Y + 2 <= area.Top || centre.Y - 1 >= area.Bottom)
+                continue;
             if (i % 5 == 0)
                 DrawMarkPattern(centre.X, centre.Y, clBlue, true, clBlack, clGray);
             else

@@ -553,3 +553,68 @@ TEST(WindowPaintTest, TheFaceLandsAtTheClocksPlaceInTheWindow) {
 }
 
 } // namespace
+
+// The bands of a hand hold every pixel that its fill, its edges and its whitened triangles
+// paint, at every angle (the hour hand's 720 places), in square, wide and tall frames; and a
+// slanted hand's bands cover well under its box.
+TEST(HandBandsTest, BandsHoldEveryPaintedPixel) {
+    struct Case {
+        int Width;
+        int Height;
+        int Step; // Hour-hand places tried: every Step-th of 720.
+    };
+    constexpr QRgb background = 0xFF000000u;
+    for (const Case c : {Case{50, 50, 1}, Case{225, 225, 1}, Case{600, 600, 7}, Case{400, 150, 3},
+                         Case{120, 300, 3}}) {
+        TBitmap picture;
+        picture.SetSize(c.Width, c.Height);
+        TCanvas& canvas = picture.Canvas();
+        const cg::TFaceFrame frame = cg::FaceFrame(c.Width, c.Height);
+        for (const int width : {1, 4, 12}) {
+            long bandArea = 0;
+            long boxArea = 0;
+            for (int place = 0; place < 720; place += c.Step) {
+                SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << ", width " << width
+                                                << ", place " << place);
+                const platform::TimeParts time{place / 60, place % 60, 0, 0};
+                const cg::THandOutline outline = cg::HandOutline(
+                    frame, cg::HandTurnOf(cg::hkHour, time), cg::HandLength(90, frame.R), width);
+                std::array<TRect, 6> bands;
+                const int count = cg::OutlineBands(outline, 6, bands);
+                ASSERT_GE(count, 1);
+                const TRect box = cg::OutlineBox(outline);
+                canvas.BrushColor = clBlack;
+                canvas.FillRect({0, 0, c.Width, c.Height});
+                canvas.PenColor = clWhite;
+                canvas.BrushColor = clRed;
+                canvas.Polygon(outline);
+                canvas.BrushColor = clWhite;
+                for (const cg::THandTriangle t : cg::HighlightTriangles(cg::hkHour, time.Hour))
+                    canvas.Polygon(cg::TrianglePoints(outline, t));
+                const auto inBands = [&](int x, int y) {
+                    return std::any_of(bands.begin(), bands.begin() + count, [&](const TRect& r) {
+                        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                    });
+                };
+                for (int y = 0; y < c.Height; ++y) {
+                    const QRgb* row =
+                        reinterpret_cast<const QRgb*>(picture.Image().constScanLine(y));
+                    for (int x = 0; x < c.Width; ++x)
+                        if (row[x] != background && !inBands(x, y))
+                            FAIL() << "pixel " << x << "," << y << " lies outside the bands";
+                }
+                for (int i = 0; i < count; ++i) {
+                    const TRect& r = bands[static_cast<std::size_t>(i)];
+                    EXPECT_TRUE(r.Left >= box.Left && r.Top >= box.Top && r.Right <= box.Right &&
+                                r.Bottom <= box.Bottom);
+                    bandArea += long{r.Width()} * r.Height();
+                }
+                boxArea += long{box.Width()} * box.Height();
+            }
+            if (c.Width >= 225 && c.Height >= 225 && width < 12) {
+                EXPECT_LT(bandArea * 2, boxArea)
+                    << c.Width << "x" << c.Height << ", width " << width;
+            }
+        }
+    }
+}
