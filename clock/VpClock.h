@@ -273,8 +273,9 @@ private:
     bool shownValid_ = false;
     TFaceInputs shownInputs_;
     THandShapes shownHands_{};
-    // A hand's pixels go in up to this many bands of rows; each moved hand has two outlines.
-    static constexpr int kHandBands = 6;
+    // A hand's pixels go in up to this many bands of rows (a hand is no taller than the face,
+    // a band no lower than an eighth of it); each moved hand has two outlines.
+    static constexpr int kHandBands = 10;
     std::array<TRect, 2 * 3 * kHandBands> painted_{};
     int paintedCount_ = 0;
     TBitmap stretchedFace_;

@@ -201,14 +201,14 @@ long long floorDiv(long long a, long long b) {
 
 } // namespace
 
-int OutlineBands(const THandOutline& outline, int count, std::span<TRect> out) {
+int OutlineBands(const THandOutline& outline, int rows, std::span<TRect> out) {
+    if (out.empty())
+        return 0;
     const TRect box = OutlineBox(outline);
-    count = std::clamp(count, 1, static_cast<int>(out.size()));
-    const int height = box.Bottom - box.Top;
-    const int rows = (height + count - 1) / count;
+    rows = std::max(rows, 1);
     int written = 0;
-    for (int top = box.Top; top < box.Bottom; top += rows) {
-        const int bottom = std::min(top + rows, box.Bottom);
+    for (int top = box.Top; top < box.Bottom;) {
+        const int bottom = std::min(static_cast<int>((floorDiv(top, rows) + 1) * rows), box.Bottom);
         // An edge pixel lies within half a row of the edge, and an x-major edge may place it
         // on a row of the band from a point just outside it: one row more on each side. Any
         // segment between two corners covers the fill, the edges and the whitened triangles.
@@ -238,11 +238,19 @@ int OutlineBands(const THandOutline& outline, int count, std::span<TRect> out) {
                     right = std::max(right, x0 + 1);
                 }
             }
-        if (left > right)
+        const TRect band{static_cast<int>(std::max<long long>(left - 1, box.Left)), top,
+                         static_cast<int>(std::min<long long>(right + 2, box.Right)), bottom};
+        top = bottom;
+        if (band.Left >= band.Right)
             continue;
-        out[static_cast<std::size_t>(written++)] = {
-            static_cast<int>(std::max<long long>(left - 1, box.Left)), top,
-            static_cast<int>(std::min<long long>(right + 2, box.Right)), bottom};
+        if (written < static_cast<int>(out.size())) {
+            out[static_cast<std::size_t>(written++)] = band;
+            continue;
+        }
+        // Out of room: the last band takes in the rest.
+        TRect& last = out[out.size() - 1];
+        last = {std::min(last.Left, band.Left), last.Top, std::max(last.Right, band.Right),
+                band.Bottom};
     }
     return written;
 }

@@ -70,9 +70,11 @@ THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int len
 // The box that a hand drawn with this outline covers: every vertex, fill and edge pixel.
 TRect OutlineBox(const THandOutline& outline);
 
-// The same pixels in at most `count` bands of rows, each as narrow as the hand is in those
-// rows: a slanted hand covers only a strip of its box. Returns how many bands were written.
-int OutlineBands(const THandOutline& outline, int count, std::span<TRect> out);
+// The same pixels in bands of the rows k * rows to (k + 1) * rows - 1, each as narrow as the
+// hand is in those rows: a slanted hand covers only a strip of its box, and two outlines'
+// bands meet only in equal rows. When out has no more room, its last band takes in the rest.
+// Returns how many bands were written.
+int OutlineBands(const THandOutline& outline, int rows, std::span<TRect> out);
 
 // The four triangles that the axis and the shoulder line cut from an outlined hand.
 enum class THandTriangle {

@@ -101,11 +101,11 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
 }
 
 void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
-    // Bands of about 32 rows: narrower strips would save pixels but cost a composition each.
-    const TRect box = cg::OutlineBox(outline);
-    std::array<TRect, kHandBands> bands;
-    const int count = cg::OutlineBands(outline, (box.Bottom - box.Top) / 32 + 1, bands);
+    // Bands of at least 32 rows and at most an eighth of the face: narrower strips would
+    // save pixels but cost a composition and a request each.
     const TRect client = ClientRect();
+    std::array<TRect, kHandBands> bands;
+    const int count = cg::OutlineBands(outline, std::max(32, client.Height() / 8), bands);
     for (int i = 0; i < count; ++i)
         AddPainted(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }

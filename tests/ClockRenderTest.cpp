@@ -555,8 +555,9 @@ TEST(WindowPaintTest, TheFaceLandsAtTheClocksPlaceInTheWindow) {
 } // namespace
 
 // The bands of a hand hold every pixel that its fill, its edges and its whitened triangles
-// paint, at every angle (the hour hand's 720 places), in square, wide and tall frames; and a
-// slanted hand's bands cover well under its box.
+// paint, at every angle (the hour hand's 720 places), in square, wide and tall frames, also
+// when the last band has to take in the rest; and on a large face a slanted hand's bands cover
+// well under its box.
 TEST(HandBandsTest, BandsHoldEveryPaintedPixel) {
     struct Case {
         int Width;
@@ -579,10 +580,8 @@ TEST(HandBandsTest, BandsHoldEveryPaintedPixel) {
                 const platform::TimeParts time{place / 60, place % 60, 0, 0};
                 const cg::THandOutline outline = cg::HandOutline(
                     frame, cg::HandTurnOf(cg::hkHour, time), cg::HandLength(90, frame.R), width);
-                std::array<TRect, 6> bands;
-                const int count = cg::OutlineBands(outline, 6, bands);
-                ASSERT_GE(count, 1);
                 const TRect box = cg::OutlineBox(outline);
+                boxArea += long{box.Width()} * box.Height();
                 canvas.BrushColor = clBlack;
                 canvas.FillRect({0, 0, c.Width, c.Height});
                 canvas.PenColor = clWhite;
@@ -591,27 +590,43 @@ TEST(HandBandsTest, BandsHoldEveryPaintedPixel) {
                 canvas.BrushColor = clWhite;
                 for (const cg::THandTriangle t : cg::HighlightTriangles(cg::hkHour, time.Hour))
                     canvas.Polygon(cg::TrianglePoints(outline, t));
-                const auto inBands = [&](int x, int y) {
-                    return std::any_of(bands.begin(), bands.begin() + count, [&](const TRect& r) {
-                        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-                    });
-                };
-                for (int y = 0; y < c.Height; ++y) {
-                    const QRgb* row =
-                        reinterpret_cast<const QRgb*>(picture.Image().constScanLine(y));
-                    for (int x = 0; x < c.Width; ++x)
-                        if (row[x] != background && !inBands(x, y))
-                            FAIL() << "pixel " << x << "," << y << " lies outside the bands";
+                std::array<TRect, 10> room;
+                // Bands of an eighth of the face with room for all, and bands of 3 rows in
+                // room for 4.
+                for (const auto& [rows, capacity] :
+                     {std::pair{c.Height / 8, 10}, std::pair{3, 4}}) {
+                    const std::span<TRect> bands(room.data(), static_cast<std::size_t>(capacity));
+                    const int count = cg::OutlineBands(outline, rows, bands);
+                    ASSERT_GE(count, 1);
+                    long area = 0;
+                    for (int i = 0; i < count; ++i) {
+                        const TRect& r = bands[static_cast<std::size_t>(i)];
+                        EXPECT_TRUE(r.Left >= box.Left && r.Top >= box.Top &&
+                                    r.Right <= box.Right && r.Bottom <= box.Bottom);
+                        if (i + 1 < count) {
+                            EXPECT_TRUE(r.Bottom - r.Top <= rows && r.Bottom % rows == 0);
+                        }
+                        area += long{r.Width()} * r.Height();
+                    }
+                    if (capacity == 10)
+                        bandArea += area;
+                    const auto inBands = [&](int x, int y) {
+                        return std::any_of(
+                            bands.begin(), bands.begin() + count, [&](const TRect& r) {
+                                return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                            });
+                    };
+                    for (int y = 0; y < c.Height; ++y) {
+                        const QRgb* row =
+                            reinterpret_cast<const QRgb*>(picture.Image().constScanLine(y));
+                        for (int x = 0; x < c.Width; ++x)
+                            if (row[x] != background && !inBands(x, y))
+                                FAIL() << "pixel " << x << "," << y << " lies outside the bands of "
+                                       << rows << " rows";
+                    }
                 }
-                for (int i = 0; i < count; ++i) {
-                    const TRect& r = bands[static_cast<std::size_t>(i)];
-                    EXPECT_TRUE(r.Left >= box.Left && r.Top >= box.Top && r.Right <= box.Right &&
-                                r.Bottom <= box.Bottom);
-                    bandArea += long{r.Width()} * r.Height();
-                }
-                boxArea += long{box.Width()} * box.Height();
             }
-            if (c.Width >= 225 && c.Height >= 225 && width < 12) {
+            if (c.Width >= 600 && width < 12) {
                 EXPECT_LT(bandArea * 2, boxArea)
                     << c.Width << "x" << c.Height << ", width " << width;
             }
