@@ -213,8 +213,12 @@ void TCanvas::FillRect(const TRect& rect) {
         return;
     const Surface s = surface();
     const QRgb rgb = rgbOf(BrushColor);
-    const int top = std::max(rect.Top, 0);
-    const int bottom = std::min(rect.Bottom, s.Height);
+    int top = std::max(rect.Top, 0);
+    int bottom = std::min(rect.Bottom, s.Height);
+    if (rectClipped_) {
+        top = std::max(top, clipRect_.Top);
+        bottom = std::min(bottom, clipRect_.Bottom);
+    }
     for (int y = top; y < bottom; ++y)
         span(s, y, rect.Left, rect.Right - 1, rgb);
 }
@@ -269,8 +273,12 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const TRect box = normalised({x1, y1, x2, y2});
     const QRgb fill = rgbOf(BrushColor);
     const QRgb pen = rgbOf(PenColor);
-    const int firstRow = std::max(box.Top, 0);
-    const int lastRow = std::min(box.Bottom, s.Height) - 1;
+    int firstRow = std::max(box.Top, 0);
+    int lastRow = std::min(box.Bottom, s.Height) - 1;
+    if (rectClipped_) {
+        firstRow = std::max(firstRow, clipRect_.Top);
+        lastRow = std::min(lastRow, clipRect_.Bottom - 1);
+    }
     for (int y = firstRow; y <= lastRow; ++y) {
         int a = 0;
         int b = 0;
@@ -326,9 +334,19 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
     const long long dh = dest.Height();
     const long long sw = sourceRect.Width();
     const long long sh = sourceRect.Height();
-    const int firstColumn = std::max(dest.Left, 0);
-    const int lastColumn = std::min(dest.Right, s.Width) - 1;
-    if (firstColumn > lastColumn)
+    int firstColumn = std::max(dest.Left, 0);
+    int lastColumn = std::min(dest.Right, s.Width) - 1;
+    int top = std::max(dest.Top, 0);
+    int bottom = std::min(dest.Bottom, s.Height);
+    // Only the clip rectangle's rows and columns are worked out: each pixel comes from the
+    // rectangles' corners alone.
+    if (rectClipped_) {
+        firstColumn = std::max(firstColumn, clipRect_.Left);
+        lastColumn = std::min(lastColumn, clipRect_.Right - 1);
+        top = std::max(top, clipRect_.Top);
+        bottom = std::min(bottom, clipRect_.Bottom);
+    }
+    if (firstColumn > lastColumn || top >= bottom)
         return;
     // Source column of each target column; -1 where the source rectangle leaves the image.
     const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
@@ -341,8 +359,6 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
             sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1;
     }
     const bool sameWidth = sw == dw;
-    const int top = std::max(dest.Top, 0);
-    const int bottom = std::min(dest.Bottom, s.Height);
     // A copy within one image runs against the direction of the move, so no source row is
     // overwritten before it is read.
     const bool upwards = &source == image_ && dest.Top > sourceRect.Top;
