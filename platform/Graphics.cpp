@@ -166,6 +166,11 @@ void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
 }
 
 void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
+    // Every pixel of a line lies within the box of its ends.
+    if (rectClipped_ &&
+        (std::max(a.X, b.X) < clipRect_.Left || std::min(a.X, b.X) >= clipRect_.Right ||
+         std::max(a.Y, b.Y) < clipRect_.Top || std::min(a.Y, b.Y) >= clipRect_.Bottom))
+        return;
     const long long dx = static_cast<long long>(b.X) - a.X;
     const long long dy = static_cast<long long>(b.Y) - a.Y;
     if (std::llabs(dx) >= std::llabs(dy)) {
@@ -237,6 +242,18 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     for (const TPoint& p : points) {
         top = std::min(top, p.Y);
         bottom = std::max(bottom, p.Y);
+    }
+    if (rectClipped_) {
+        int left = INT_MAX;
+        int right = INT_MIN;
+        for (const TPoint& p : points) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+        }
+        // Fill and edges lie within the box of the corners.
+        if (right < clipRect_.Left || left >= clipRect_.Right || bottom < clipRect_.Top ||
+            top >= clipRect_.Bottom)
+            return;
     }
     const QRgb fill = rgbOf(BrushColor);
     int firstRow = std::max(top, 0);

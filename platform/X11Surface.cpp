@@ -426,7 +426,9 @@ private:
         const int bandRows = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
         for (int top = r.top(); top <= r.bottom(); top += bandRows) {
             const int rows = std::min(bandRows, r.bottom() + 1 - top);
-            scratch_.resize(static_cast<std::size_t>(r.width()) * rows);
+            // Grown once to the largest band, so no paint fills it first.
+            if (scratch_.size() < static_cast<std::size_t>(r.width()) * rows)
+                scratch_.resize(std::max(limit / 4, static_cast<std::size_t>(r.width()) * rows));
             std::uint32_t* out = scratch_.data();
             for (int y = top; y < top + rows; ++y) {
                 const QRgb* row = piece.Row(y) + r.x();
