@@ -157,8 +157,8 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
         for (int i = 0; i < 60; ++i) {
             const TPoint centre = cg::MarkCentre(frame, i);
             // A mark's 3 x 3 pixels outside the area would all be clipped.
-            if (centre.X + 2 <= area.Left || centre.X - 1 >= area.Right ||
-                centre.Y + 2 <= area.Top || centre.Y - 1 >= area.Bottom)
+            if (IntersectRect({centre.X - 1, centre.Y - 1, centre.X + 2, centre.Y + 2}, area)
+                    .Width() == 0)
                 continue;
             if (i % 5 == 0)
                 DrawMarkPattern(centre.X, centre.Y, clBlue, true, clBlack, clGray);

@@ -114,7 +114,14 @@ struct TCanvas::Surface {
     qsizetype Stride = 0;
     int Width = 0;
     int Height = 0;
+    // The pixels that drawing may change: the image, within the clip rectangle when one is
+    // set. Each pixel of every operation is worked out from its shape's corners alone, so an
+    // operation that visits only these rows and columns draws exactly what a whole one would.
+    TRect Area;
     QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(Bits + y * Stride); }
+    bool Misses(int left, int top, int right, int bottom) const {
+        return right < Area.Left || left >= Area.Right || bottom < Area.Top || top >= Area.Bottom;
+    }
 };
 
 TCanvas::TCanvas(QImage* target) : image_(target) {}
@@ -130,6 +137,9 @@ TCanvas::Surface TCanvas::surface() {
     s.Stride = image_->bytesPerLine();
     s.Width = image_->width();
     s.Height = image_->height();
+    s.Area = {0, 0, s.Width, s.Height};
+    if (rectClipped_)
+        s.Area = IntersectRect(s.Area, clipRect_);
     return s;
 }
 
@@ -166,10 +176,7 @@ void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
 }
 
 void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
-    // Every pixel of a line lies within the box of its ends.
-    if (rectClipped_ &&
-        (std::max(a.X, b.X) < clipRect_.Left || std::min(a.X, b.X) >= clipRect_.Right ||
-         std::max(a.Y, b.Y) < clipRect_.Top || std::min(a.Y, b.Y) >= clipRect_.Bottom))
+    if (s.Misses(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)))
         return;
     const long long dx = static_cast<long long>(b.X) - a.X;
     const long long dy = static_cast<long long>(b.Y) - a.Y;
@@ -179,14 +186,8 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         }
         const long long run = std::llabs(dx);
         const long long rise = static_cast<long long>(b.Y) - a.Y;
-        // Each pixel is worked out from the line's ends alone, so a clipped range of columns
-        // plots the same pixels as the whole line would there.
-        int first = std::max(a.X, 0);
-        int last = std::min(b.X, s.Width - 1);
-        if (rectClipped_) {
-            first = std::max(first, clipRect_.Left);
-            last = std::min(last, clipRect_.Right - 1);
-        }
+        const int first = std::max(a.X, s.Area.Left);
+        const int last = std::min(b.X, s.Area.Right - 1);
         for (int x = first; x <= last; ++x) {
             const long long t = static_cast<long long>(x) - a.X;
             const long long y = run == 0 ? a.Y : a.Y + floorMulDiv(2 * t, rise, run, 2 * run);
@@ -199,12 +200,8 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         std::swap(a, b);
     const long long run = static_cast<long long>(b.Y) - a.Y;
     const long long rise = static_cast<long long>(b.X) - a.X;
-    int first = std::max(a.Y, 0);
-    int last = std::min(b.Y, s.Height - 1);
-    if (rectClipped_) {
-        first = std::max(first, clipRect_.Top);
-        last = std::min(last, clipRect_.Bottom - 1);
-    }
+    const int first = std::max(a.Y, s.Area.Top);
+    const int last = std::min(b.Y, s.Area.Bottom - 1);
     for (int y = first; y <= last; ++y) {
         const long long t = static_cast<long long>(y) - a.Y;
         const long long x = a.X + floorMulDiv(2 * t, rise, run, 2 * run);
@@ -218,12 +215,8 @@ void TCanvas::FillRect(const TRect& rect) {
         return;
     const Surface s = surface();
     const QRgb rgb = rgbOf(BrushColor);
-    int top = std::max(rect.Top, 0);
-    int bottom = std::min(rect.Bottom, s.Height);
-    if (rectClipped_) {
-        top = std::max(top, clipRect_.Top);
-        bottom = std::min(bottom, clipRect_.Bottom);
-    }
+    const int top = std::max(rect.Top, s.Area.Top);
+    const int bottom = std::min(rect.Bottom, s.Area.Bottom);
     for (int y = top; y < bottom; ++y)
         span(s, y, rect.Left, rect.Right - 1, rgb);
 }
@@ -237,31 +230,22 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     const std::size_t n = points.size();
     if (crossings_.size() < n)
         crossings_.resize(n);
+    int left = INT_MAX;
     int top = INT_MAX;
+    int right = INT_MIN;
     int bottom = INT_MIN;
     for (const TPoint& p : points) {
+        left = std::min(left, p.X);
         top = std::min(top, p.Y);
+        right = std::max(right, p.X);
         bottom = std::max(bottom, p.Y);
     }
-    if (rectClipped_) {
-        int left = INT_MAX;
-        int right = INT_MIN;
-        for (const TPoint& p : points) {
-            left = std::min(left, p.X);
-            right = std::max(right, p.X);
-        }
-        // Fill and edges lie within the box of the corners.
-        if (right < clipRect_.Left || left >= clipRect_.Right || bottom < clipRect_.Top ||
-            top >= clipRect_.Bottom)
-            return;
-    }
+    // Fill and edges lie within the box of the corners.
+    if (s.Misses(left, top, right, bottom))
+        return;
     const QRgb fill = rgbOf(BrushColor);
-    int firstRow = std::max(top, 0);
-    int lastRow = std::min(bottom, s.Height - 1);
-    if (rectClipped_) {
-        firstRow = std::max(firstRow, clipRect_.Top);
-        lastRow = std::min(lastRow, clipRect_.Bottom - 1);
-    }
+    const int firstRow = std::max(top, s.Area.Top);
+    const int lastRow = std::min(bottom, s.Area.Bottom - 1);
     for (int y = firstRow; y <= lastRow; ++y) {
         std::size_t count = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -290,12 +274,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const TRect box = normalised({x1, y1, x2, y2});
     const QRgb fill = rgbOf(BrushColor);
     const QRgb pen = rgbOf(PenColor);
-    int firstRow = std::max(box.Top, 0);
-    int lastRow = std::min(box.Bottom, s.Height) - 1;
-    if (rectClipped_) {
-        firstRow = std::max(firstRow, clipRect_.Top);
-        lastRow = std::min(lastRow, clipRect_.Bottom - 1);
-    }
+    const int firstRow = std::max(box.Top, s.Area.Top);
+    const int lastRow = std::min(box.Bottom, s.Area.Bottom) - 1;
     for (int y = firstRow; y <= lastRow; ++y) {
         int a = 0;
         int b = 0;
@@ -351,18 +331,10 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
     const long long dh = dest.Height();
     const long long sw = sourceRect.Width();
     const long long sh = sourceRect.Height();
-    int firstColumn = std::max(dest.Left, 0);
-    int lastColumn = std::min(dest.Right, s.Width) - 1;
-    int top = std::max(dest.Top, 0);
-    int bottom = std::min(dest.Bottom, s.Height);
-    // Only the clip rectangle's rows and columns are worked out: each pixel comes from the
-    // rectangles' corners alone.
-    if (rectClipped_) {
-        firstColumn = std::max(firstColumn, clipRect_.Left);
-        lastColumn = std::min(lastColumn, clipRect_.Right - 1);
-        top = std::max(top, clipRect_.Top);
-        bottom = std::min(bottom, clipRect_.Bottom);
-    }
+    const int firstColumn = std::max(dest.Left, s.Area.Left);
+    const int lastColumn = std::min(dest.Right, s.Area.Right) - 1;
+    const int top = std::max(dest.Top, s.Area.Top);
+    const int bottom = std::min(dest.Bottom, s.Area.Bottom);
     if (firstColumn > lastColumn || top >= bottom)
         return;
     // Source column of each target column; -1 where the source rectangle leaves the image.
