@@ -320,13 +320,16 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
 }
 
 void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceRect) {
-    if (source.depth() != 32) {
-        blit(dest, source.convertToFormat(QImage::Format_RGB32), sourceRect);
-        return;
-    }
+    // First, as it may turn this canvas's own image, the source of a copy within it, into
+    // 32 bits.
     const Surface s = surface();
     if (!s.Bits)
         return;
+    const bool packed = source.format() == QImage::Format_RGB888;
+    if (source.depth() != 32 && !packed) {
+        blit(dest, source.convertToFormat(QImage::Format_RGB32), sourceRect);
+        return;
+    }
     const long long dw = dest.Width();
     const long long dh = dest.Height();
     const long long sw = sourceRect.Width();
@@ -361,10 +364,20 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
         int x1 = lastColumn;
         if (!clipRow(y, x0, x1))
             continue;
-        const QRgb* from =
-            reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
         QRgb* to = s.Row(y);
         const int* map = sourceColumns_.data() - firstColumn;
+        if (packed) {
+            const uchar* from = source.constScanLine(static_cast<int>(sy));
+            for (int x = x0; x <= x1; ++x) {
+                if (const int sx = map[x]; sx >= 0) {
+                    const uchar* p = from + 3 * static_cast<std::ptrdiff_t>(sx);
+                    to[x] = qRgb(p[0], p[1], p[2]);
+                }
+            }
+            continue;
+        }
+        const QRgb* from =
+            reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
         if (sameWidth) {
             // One run of the source row; only its ends can fall outside the image.
             while (x0 <= x1 && map[x0] < 0)
@@ -514,7 +527,25 @@ void TBitmap::Assign(const TBitmap* source) {
 }
 
 void TBitmap::SetImage(const QImage& image) {
-    image_ = image.convertToFormat(QImage::Format_RGB32);
+    // Through 32 bits, which drops any alpha as the canvas always has, to 3 bytes a pixel.
+    // Converted here, one row after another: Qt would convert an image this large in a pool
+    // of threads, which then stay for half a minute.
+    const QImage wide = image.format() == QImage::Format_RGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_RGB32);
+    QImage packed(wide.size(), QImage::Format_RGB888);
+    if (packed.isNull() && !wide.isNull())
+        throw EOutOfResources("Out of system resources");
+    for (int y = 0; y < wide.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(wide.constScanLine(y));
+        uchar* to = packed.scanLine(y);
+        for (int x = 0; x < wide.width(); ++x, to += 3) {
+            to[0] = static_cast<uchar>(qRed(from[x]));
+            to[1] = static_cast<uchar>(qGreen(from[x]));
+            to[2] = static_cast<uchar>(qBlue(from[x]));
+        }
+    }
+    image_ = std::move(packed);
     width_ = image_.width();
     height_ = image_.height();
 }

@@ -84,7 +84,9 @@ private:
     TCanvas& canvas_;
 };
 
-// A 32-bit bitmap with its own canvas. Empty when it holds no picture.
+// A bitmap with its own canvas. Empty when it holds no picture. Its pixels are 32-bit,
+// except those of a picture read from a file: such a picture is mostly only stretched onto
+// another canvas, so it keeps 3 bytes a pixel until its own canvas first draws on it.
 class TBitmap {
 public:
     TBitmap();
@@ -107,7 +109,7 @@ public:
     // Reads a BMP file into this bitmap. "Cannot open file %s" when it cannot be opened,
     // "Bitmap image is not valid" when it is not a valid BMP; the bitmap stays as it was then.
     void LoadFromFile(const std::string& path);
-    // Takes a decoded picture (converted to 32 bits).
+    // Takes a decoded picture, kept at 3 bytes a pixel (alpha, if any, is dropped).
     void SetImage(const QImage& image);
 
     TCanvas& Canvas() { return canvas_; }

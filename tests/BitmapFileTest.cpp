@@ -52,9 +52,9 @@ protected:
             return "graphic: " + error.Message();
         }
     }
-    void expectUnchanged() {
-        EXPECT_EQ(face.Image(), sample().convertToFormat(QImage::Format_RGB32));
-    }
+    // The pixels as 32-bit colours, whatever layout the bitmap keeps them in.
+    QImage pixels() const { return face.Image().convertToFormat(QImage::Format_RGB32); }
+    void expectUnchanged() { EXPECT_EQ(pixels(), sample()); }
 
     TempFolder folder;
     TBitmap face;
@@ -64,14 +64,16 @@ TEST_F(BitmapFileTest, LoadsEveryPixelOfABmp) {
     QImage flipped = sample().mirrored(true, false);
     folder.Write("Sea.BMP", EncodedImage(flipped, "BMP"));
     EXPECT_EQ(failureOf(folder.Path() + "Sea.BMP"), "");
-    EXPECT_EQ(face.Image(), flipped.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pixels(), flipped);
+    // A read picture keeps 3 bytes a pixel: a 600-pixel skin is held in 1 MiB, not 1.4.
+    EXPECT_EQ(face.Image().depth(), 24);
 }
 
 TEST_F(BitmapFileTest, NameThatIsNotUtf8Loads) {
     const std::string name = "\xe7\xe5\xeb\xe5\xed\xfb\xe9.bmp"; // cp1251 bytes
     folder.Write(name, EncodedImage(sample().mirrored(), "BMP"));
     EXPECT_EQ(failureOf(folder.Path() + name), "");
-    EXPECT_EQ(face.Image(), sample().mirrored().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pixels(), sample().mirrored());
 }
 
 TEST_F(BitmapFileTest, UnopenableFilesNameThePath) {

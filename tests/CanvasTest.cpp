@@ -87,6 +87,49 @@ TEST(Canvas, DoubleStretchMapsBlocksAndClipsToTheImage) {
             EXPECT_EQ(At(target, x, y), qRgb((x + 2) / 2, (y + 2) / 2, 1)) << x << ", " << y;
 }
 
+// A picture read from a file keeps 3 bytes a pixel until drawn on; copied or stretched, in
+// whole or through a clip, it gives the pixels that the same picture at 32 bits gives.
+TEST(Canvas, PicturesOfEitherLayoutDrawAlike) {
+    QImage source(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) & 255));
+    TBitmap packed;
+    packed.SetImage(source);
+    TBitmap wide;
+    wide.SetImage(source);
+    // Drawing turns a picture into 32 bits; pixel 0, 0 is black already.
+    wide.Canvas().SetPixel(0, 0, clBlack);
+    ASSERT_EQ(packed.Image().depth(), 24);
+    ASSERT_EQ(wide.Image().depth(), 32);
+    ASSERT_EQ(wide.Image(), source);
+
+    const TRect rects[] = {{0, 0, 37, 23}, {3, -2, 40, 21}, {-5, 4, 20, 30},
+                           {0, 0, 74, 46}, {2, 1, 15, 9},   {-30, -10, 7, 13}};
+    for (const TRect& r : rects) {
+        for (const bool clipped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << "," << r.Right << ","
+                                            << r.Bottom << (clipped ? " clipped" : ""));
+            QImage a = Blank(41, 29);
+            QImage b = Blank(41, 29);
+            TCanvas ca(&a);
+            TCanvas cb(&b);
+            for (TCanvas* c : {&ca, &cb})
+                if (clipped) {
+                    c->SetEllipticClip({1, 2, 36, 27});
+                    c->SetClipRect({4, 0, 30, 20});
+                }
+            ca.StretchDraw(r, packed);
+            cb.StretchDraw(r, wide);
+            EXPECT_EQ(a, b) << "stretched";
+            ca.CopyRect({1, 1, 1 + r.Width(), 1 + r.Height()}, packed.Canvas(), r);
+            cb.CopyRect({1, 1, 1 + r.Width(), 1 + r.Height()}, wide.Canvas(), r);
+            EXPECT_EQ(a, b) << "copied";
+        }
+    }
+    EXPECT_EQ(packed.Image().depth(), 24) << "reading the picture changed its layout";
+}
+
 // The closing edge is drawn, the inside is filled, the hypotenuse steps once per column.
 TEST(Canvas, PolygonFillsAndOutlinesEveryEdge) {
     QImage image = Blank(8, 8);
