@@ -11,12 +11,10 @@
 #include "X11Surface.h"
 #include "X11Window.h"
 
-#include <QAction>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QPainter>
 #include <cstring>
 
@@ -111,14 +109,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     move(left_, top_);
     resize(defaults.ClockSize, defaults.ClockSize);
 
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("Настройки"));
-    N2 = PopupMenu1->addAction(QStringLiteral("О программе"));
-    N3 = PopupMenu1->addSeparator();
-    Exit1 = PopupMenu1->addAction(QStringLiteral("Exit"));
-    connect(N1, &QAction::triggered, this, platform::Guard([this] { N1Click(); }));
-    connect(N2, &QAction::triggered, this, platform::Guard([this] { N2Click(); }));
-    connect(Exit1, &QAction::triggered, this, platform::Guard([this] { Exit1Click(); }));
+    PopupMenu1 = std::make_unique<TPopupMenu>(this);
+    N1 = PopupMenu1->Add(QStringLiteral("Настройки"), platform::Guard([this] { N1Click(); }));
+    N2 = PopupMenu1->Add(QStringLiteral("О программе"), platform::Guard([this] { N2Click(); }));
+    N3 = PopupMenu1->AddSeparator();
+    Exit1 = PopupMenu1->Add(QStringLiteral("Exit"), platform::Guard([this] { Exit1Click(); }));
 
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);
@@ -140,7 +135,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     digital.SetBgColor(clFuchsia);
     digital.SetSize(2);
     digital.SetShowSeconds(true);
-    VpClock1->PopupMenu = PopupMenu1;
+    VpClock1->PopupMenu = PopupMenu1.get();
     VpClock1->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         VpClock1MouseDown(s, b, sh, x, y);
     };

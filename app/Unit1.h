@@ -1,13 +1,12 @@
 #pragma once
 
+#include "PopupMenu.h"
 #include "Types.h"
 #include "VpClock.h"
 
 #include <QWidget>
 #include <functional>
-
-class QAction;
-class QMenu;
+#include <memory>
 
 // The main clock window: borderless, colour-keyed, holding one clock at its top-left corner.
 class TForm1 : public QWidget {
@@ -16,11 +15,11 @@ public:
     ~TForm1() override;
 
     TVpClock* VpClock1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* Exit1 = nullptr;
+    std::unique_ptr<TPopupMenu> PopupMenu1;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* Exit1 = nullptr;
 
     // Screen position of the window's top-left corner.
     int Left() const;

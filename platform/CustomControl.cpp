@@ -1,9 +1,9 @@
 #include "CustomControl.h"
 
 #include "ErrorBox.h"
+#include "PopupMenu.h"
 #include "X11Surface.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -155,7 +155,7 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* event) {
     QPointer<TCustomControl> self(this);
     // The popup menu comes first; the release is handled once it has closed.
     if (button == TMouseButton::mbRight && PopupMenu)
-        PopupMenu->exec(event->globalPosition().toPoint());
+        PopupMenu->Popup(event->globalPosition().toPoint());
     if (!self)
         return;
     platform::Guarded([&] {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
-class QMenu;
 class QPainter;
+class TPopupMenu;
 
 using TMouseEvent =
     std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -70,7 +70,7 @@ public:
     virtual const QImage* Picture() const { return nullptr; }
 
     // The popup menu opened by a right-button release on the control; not owned.
-    QMenu* PopupMenu = nullptr;
+    TPopupMenu* PopupMenu = nullptr;
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

@@ -1,5 +1,6 @@
 // The main window as it is built: its stored layout, its menu, and the drag algorithm.
 #include "Settings.h"
+#include "TestServices.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -7,6 +8,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -57,13 +60,40 @@ TEST_F(MainWindowTest, StoredLayoutBeforeTheSettingsAreRead) {
     EXPECT_EQ(o.SecondHandColor(), clRed);
     EXPECT_TRUE(o.SolidHands());
 
-    const QList<QAction*> items = form->PopupMenu1->actions();
+    EXPECT_EQ(clock->PopupMenu, form->PopupMenu1.get());
+    // Built when it first opens, with the items in their order.
+    EXPECT_FALSE(form->PopupMenu1->Built());
+    const QList<QAction*> items = form->PopupMenu1->Menu()->actions();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0]->text(), "Настройки");
     EXPECT_EQ(items[1]->text(), "О программе");
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3]->text(), "Exit");
-    EXPECT_EQ(clock->PopupMenu, form->PopupMenu1);
+    EXPECT_EQ(form->N1->Action, items[0]);
+    EXPECT_EQ(form->Exit1->Action, items[3]);
+    EXPECT_EQ(form->PopupMenu1->Menu()->actions(), items) << "built once";
+}
+
+TEST_F(MainWindowTest, MenuItemsRunTheirCommands) {
+    TestServices services;
+    std::string opened;
+    form->ShowSettingsDialog = [&] { opened += "settings "; };
+    form->ShowAboutBox = [&] {
+        opened += "about ";
+        throw std::runtime_error("a failing command");
+    };
+    QMenu* menu = form->PopupMenu1->Menu();
+    form->N1->Action->trigger();
+    // A command that fails reports the error and the menu stays usable.
+    form->N2->Action->trigger();
+    form->N1->Action->trigger();
+    EXPECT_EQ(opened, "settings about settings ");
+    ASSERT_EQ(services.Texts.size(), 1u);
+    EXPECT_NE(services.Texts[0].find("a failing command"), std::string::npos);
+    form->show();
+    form->Exit1->Action->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(menu->parent(), form.get()) << "the menu belongs to the window";
 }
 
 TEST_F(MainWindowTest, DragKeepsThePressedPointUnderTheCursor) {
