@@ -4,13 +4,13 @@
 On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
 the rounds interleaved: velmora at 225 px with the Classic skin and at 600 px with Classic
 and with Ring (a see-through centre), `xclock -analog -update 1` at 225 and 600 px, and
-tools/bare_clock. With --baseline-build, another build's velmora runs the same three cases
+tools/bare_clock at 225 and 600 px. With --baseline-build, another build's velmora runs the same three cases
 beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
 of the program and of the X server during that minute, resident memory (VmRSS) at its end,
 and voluntary context switches per minute summed over all threads; then one table of the
 medians with each target (program plus X server against xclock of the same size; switches
-against the bare Qt clock; memory against the bare Qt clock + 2 MiB; against the baseline,
-within 5 %) and whether it is met. With --starts N it also times velmora's start to its
+against the bare Qt clock of the same size; memory against that bare Qt clock + 2 MiB, with
+the 225 px one's figure beside it; against the baseline, within 5 %) and whether it is met. With --starts N it also times velmora's start to its
 first painted frame, with a clock.ini naming a 600-pixel clock and skin and without any
 clock.ini, and gives the medians and their ratio.
 
@@ -230,7 +230,7 @@ def report(median, cases, baseline):
     # program that idles.
     def total(m):
         return m["run"] + m["xrun"]
-    bare = median.get("bare Qt")
+    bare = median.get("bare Qt 225")
     for name, m in median.items():
         target, ratio, ok = "", "", ""
         case = cases.get(name)
@@ -250,10 +250,20 @@ def report(median, cases, baseline):
             if name not in median:
                 continue
             m = median[name]
-            print(f"{name:<30} switches {m['switches']:>5.0f} <= bare Qt "
-                  f"{bare['switches']:.0f}: {verdict(m['switches'] <= bare['switches'])}; "
-                  f"RSS {m['rss']:.1f} <= bare Qt + 2 = {bare['rss'] + 2:.1f} MiB: "
-                  f"{verdict(m['rss'] <= bare['rss'] + 2.0)}")
+            # A window of the clock's size costs any Qt program its backing store: memory is
+            # judged against the bare Qt clock of the same size where it ran.
+            own = f"bare Qt {case['size']}"
+            b = median.get(own, bare)
+            if b is bare:
+                own = "bare Qt 225"
+            line = (f"{name:<30} switches {m['switches']:>5.0f} <= {own} "
+                    f"{b['switches']:.0f}: {verdict(m['switches'] <= b['switches'])}; "
+                    f"RSS {m['rss']:.1f} <= {own} + 2 = {b['rss'] + 2:.1f} MiB: "
+                    f"{verdict(m['rss'] <= b['rss'] + 2.0)}")
+            if b is not bare:
+                line += (f" (bare Qt 225 + 2 = {bare['rss'] + 2:.1f} MiB: "
+                         f"{verdict(m['rss'] <= bare['rss'] + 2.0)})")
+            print(line)
     if baseline:
         print()
         for name in cases:
@@ -307,14 +317,15 @@ def main():
                                                   "xclock 600", 0.75),
                                                  ("velmora 600 Ring", 600, "Ring.bmp",
                                                   "xclock 600", 1.0)]:
-            cases[label] = {"xclock": xclock, "limit": limit}
+            cases[label] = {"xclock": xclock, "limit": limit, "size": size}
             for suffix, path, env in builds:
                 folder = install_copy(desktop, path, size, skin, f"{size}{skin}{bool(suffix)}")
                 programs.append((label + suffix, [os.path.join(folder, "velmora")], folder, env))
         for size in (225, 600):
             programs.append((f"xclock {size}", ["xclock", "-analog", "-update", "1", "-geometry",
                                                  f"{size}x{size}+100+100"], desktop.tmp, {}))
-        programs.append(("bare Qt", [bare], desktop.tmp, {}))
+        for size in (225, 600):
+            programs.append((f"bare Qt {size}", [bare, str(size)], desktop.tmp, {}))
         if args.only:
             wanted = {n.strip() for n in args.only.split(",")}
             programs = [p for p in programs if p[0] in wanted]

@@ -1,11 +1,14 @@
-// A bare Qt widget that repaints once a second at 225 x 225: what any Qt clock costs at least.
+// A bare Qt widget that repaints once a second, 225 x 225 or the size given as the one
+// argument: what any Qt clock of that size costs at least.
 #include <QApplication>
 #include <QPainter>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -13,10 +16,10 @@ namespace {
 // One second hand on a plain fill, so each repaint draws something that changed.
 class BareClock : public QWidget {
 public:
-    BareClock() {
+    explicit BareClock(int size) {
         setWindowTitle(QStringLiteral("bare_clock"));
         setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(225, 225);
+        resize(size, size);
         timer_.setTimerType(Qt::PreciseTimer);
         connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
         timer_.start(1000);
@@ -42,7 +45,8 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    BareClock clock;
+    const int size = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 4096) : 225;
+    BareClock clock(size);
     clock.show();
     return app.exec();
 }
