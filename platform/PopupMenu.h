@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 
-
 // One item of a popup menu: a caption and what a click on it does, or a separator line.
 struct TMenuItem {
     QString Caption;
