@@ -41,19 +41,34 @@ template <class Int> long long floorDiv(Int n, Int d) {
     return static_cast<long long>(q);
 }
 
-// floor((a b + c) / d), in 64 bits unless the sum would overflow them. Coordinates are 32-bit,
-// so the wide path serves only absurd shapes.
-long long floorMulDiv(long long a, long long b, long long c, long long d) {
-    long long product = 0;
-    long long sum = 0;
-    if (!__builtin_mul_overflow(a, b, &product) && !__builtin_add_overflow(product, c, &sum))
-        return floorDiv(sum, d);
-    return floorDiv(Wide{a} * b + c, Wide{d});
-}
+// floor((t a + c) / d), d > 0, for t = first, first + 1, ...: stepped exactly by the quotient
+// and remainder of a / d instead of divided at every step.
+class FloorStepper {
+public:
+    FloorStepper(long long first, long long a, long long c, long long d) : divisor_(d) {
+        const Wide n = Wide{first} * a + c;
+        value_ = floorDiv(n, Wide{d});
+        remainder_ = static_cast<long long>(n - Wide{value_} * d);
+        stepQuotient_ = floorDiv(a, d);
+        stepRemainder_ = a - stepQuotient_ * d;
+    }
+    long long Value() const { return value_; }
+    void Next() {
+        value_ += stepQuotient_;
+        remainder_ += stepRemainder_;
+        if (remainder_ >= divisor_) {
+            remainder_ -= divisor_;
+            ++value_;
+        }
+    }
 
-long long ceilMulDiv(long long a, long long b, long long d) {
-    return -floorMulDiv(-a, b, 0, d);
-}
+private:
+    long long divisor_;
+    long long value_ = 0;
+    long long remainder_ = 0;
+    long long stepQuotient_ = 0;
+    long long stepRemainder_ = 0;
+};
 
 // The largest m with m^2 h^2 <= w^2 (h^2 - ay^2), from a floating estimate corrected exactly.
 // Unsigned is wide enough when w^2 h^2 is: m stays below w.
@@ -124,6 +139,13 @@ struct TCanvas::Surface {
     }
 };
 
+struct TCanvas::Edge {
+    int From;
+    int To;
+    int X;
+    FloorStepper Crossing;
+};
+
 TCanvas::TCanvas(QImage* target) : image_(target) {}
 TCanvas::~TCanvas() = default;
 
@@ -162,17 +184,23 @@ bool TCanvas::clipRow(int y, int& x0, int& x1) const {
 }
 
 void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
-    if (y < 0 || y >= s.Height)
+    if (y < s.Area.Top || y >= s.Area.Bottom)
         return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, s.Width - 1);
-    if (!clipRow(y, x0, x1))
+    x0 = std::max(x0, s.Area.Left);
+    x1 = std::min(x1, s.Area.Right - 1);
+    if (clipped_ && !clipRow(y, x0, x1))
         return;
-    std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
+    if (x0 <= x1)
+        std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
 }
 
 void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
-    span(s, y, x, x, rgb);
+    if (clipped_) {
+        span(s, y, x, x, rgb);
+        return;
+    }
+    if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
+        s.Row(y)[x] = rgb;
 }
 
 void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
@@ -184,29 +212,34 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
         if (dx < 0) {
             std::swap(a, b);
         }
-        const long long run = std::llabs(dx);
-        const long long rise = static_cast<long long>(b.Y) - a.Y;
+        const long long run = static_cast<long long>(b.X) - a.X;
         const int first = std::max(a.X, s.Area.Left);
         const int last = std::min(b.X, s.Area.Right - 1);
-        for (int x = first; x <= last; ++x) {
-            const long long t = static_cast<long long>(x) - a.X;
-            const long long y = run == 0 ? a.Y : a.Y + floorMulDiv(2 * t, rise, run, 2 * run);
-            if (y >= 0 && y < s.Height)
-                plot(s, x, static_cast<int>(y), rgb);
+        if (run == 0) {
+            plot(s, a.X, a.Y, rgb);
+            return;
+        }
+        // Halves round towards +y: floor((2 t rise + run) / (2 run)).
+        FloorStepper y(static_cast<long long>(first) - a.X, 2 * (static_cast<long long>(b.Y) - a.Y),
+                       run, 2 * run);
+        for (int x = first; x <= last; ++x, y.Next()) {
+            const long long row = a.Y + y.Value();
+            if (row >= 0 && row < s.Height)
+                plot(s, x, static_cast<int>(row), rgb);
         }
         return;
     }
     if (dy < 0)
         std::swap(a, b);
     const long long run = static_cast<long long>(b.Y) - a.Y;
-    const long long rise = static_cast<long long>(b.X) - a.X;
     const int first = std::max(a.Y, s.Area.Top);
     const int last = std::min(b.Y, s.Area.Bottom - 1);
-    for (int y = first; y <= last; ++y) {
-        const long long t = static_cast<long long>(y) - a.Y;
-        const long long x = a.X + floorMulDiv(2 * t, rise, run, 2 * run);
-        if (x >= 0 && x < s.Width)
-            plot(s, static_cast<int>(x), y, rgb);
+    FloorStepper x(static_cast<long long>(first) - a.Y, 2 * (static_cast<long long>(b.X) - a.X),
+                   run, 2 * run);
+    for (int y = first; y <= last; ++y, x.Next()) {
+        const long long column = a.X + x.Value();
+        if (column >= 0 && column < s.Width)
+            plot(s, static_cast<int>(column), y, rgb);
     }
 }
 
@@ -246,17 +279,33 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     const QRgb fill = rgbOf(BrushColor);
     const int firstRow = std::max(top, s.Area.Top);
     const int lastRow = std::min(bottom, s.Area.Bottom - 1);
+    // The edges that cross these rows, each from its upper corner: an edge counts on the rows
+    // [upper, lower), and its crossing with a row, the first pixel centre at or right of it,
+    // is upper.X + ceil((y - upper.Y) dx / dy) whichever way the edge runs.
+    edges_.clear();
+    edges_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TPoint a = points[i];
+        TPoint b = points[(i + 1) % n];
+        if (a.Y == b.Y)
+            continue;
+        if (a.Y > b.Y)
+            std::swap(a, b);
+        if (b.Y <= firstRow || a.Y > lastRow)
+            continue;
+        const int from = std::max(a.Y, firstRow);
+        edges_.push_back(
+            {from, b.Y, a.X,
+             FloorStepper(static_cast<long long>(from) - a.Y, static_cast<long long>(a.X) - b.X, 0,
+                          static_cast<long long>(b.Y) - a.Y)});
+    }
     for (int y = firstRow; y <= lastRow; ++y) {
         std::size_t count = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const TPoint& a = points[i];
-            const TPoint& b = points[(i + 1) % n];
-            if (a.Y == b.Y || y < std::min(a.Y, b.Y) || y >= std::max(a.Y, b.Y))
+        for (Edge& e : edges_) {
+            if (y < e.From || y >= e.To)
                 continue;
-            // The first pixel centre at or right of the edge's crossing with this row.
-            crossings_[count++] =
-                a.X + ceilMulDiv(static_cast<long long>(y) - a.Y, static_cast<long long>(b.X) - a.X,
-                                 static_cast<long long>(b.Y) - a.Y);
+            crossings_[count++] = e.X - e.Crossing.Value();
+            e.Crossing.Next();
         }
         std::sort(crossings_.begin(), crossings_.begin() + static_cast<std::ptrdiff_t>(count));
         for (std::size_t k = 0; k + 1 < count; k += 2)

@@ -66,6 +66,8 @@ private:
     bool rectClipped_ = false;
     TRect clipRect_;
     // Reused from call to call, so a paint of a stable size allocates nothing.
+    struct Edge;
+    std::vector<Edge> edges_;
     std::vector<long long> crossings_;
     std::vector<int> sourceColumns_;
 };

@@ -3,6 +3,8 @@
 #include "Graphics.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -146,6 +148,97 @@ TEST(Canvas, PolygonFillsAndOutlinesEveryEdge) {
                                                                        ".RR.....\n"
                                                                        ".R......\n"
                                                                        "........\n");
+}
+
+// Polygons of any shape, through either clip, take the pixels of the rules worked out by
+// division: the fill spans from each crossing (the first pixel centre at or right of the edge
+// on that row, odd-even) to the next; each edge steps along its longer axis, the other
+// coordinate floor((2 t rise + run) / (2 run)) from the starting corner.
+TEST(Canvas, PolygonsTakeThePixelsOfTheRoundingRules) {
+    const auto floorDiv = [](long long n, long long d) {
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        return n / d - (n % d != 0 && n < 0 ? 1 : 0);
+    };
+    const TRect clip{5, 7, 33, 29};
+    const TRect ellipse{-3, 2, 41, 38};
+    const auto expected = [&](const std::vector<TPoint>& points, int mode) {
+        QImage image = Blank(48, 40);
+        const auto take = [&](long long x, long long y, TColor colour) {
+            if (x < 0 || y < 0 || x >= 48 || y >= 40)
+                return;
+            if (mode >= 1 && (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom))
+                return;
+            if (mode == 2) {
+                const long long w = ellipse.Width(), h = ellipse.Height();
+                const long long ex = 2 * x + 1 - (ellipse.Left + ellipse.Right);
+                const long long ey = 2 * y + 1 - (ellipse.Top + ellipse.Bottom);
+                if (ex * ex * h * h + ey * ey * w * w > w * w * h * h)
+                    return;
+            }
+            image.setPixel(int(x), int(y), rgb(colour));
+        };
+        const std::size_t n = points.size();
+        for (long long y = -20; y < 60; ++y) {
+            std::vector<long long> crossings;
+            for (std::size_t i = 0; i < n; ++i) {
+                const TPoint a = points[i], b = points[(i + 1) % n];
+                if (a.Y != b.Y && y >= std::min(a.Y, b.Y) && y < std::max(a.Y, b.Y))
+                    crossings.push_back(a.X - floorDiv((y - a.Y) * (a.X - b.X), b.Y - a.Y));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+                for (long long x = crossings[k]; x < crossings[k + 1]; ++x)
+                    take(x, y, clBlue);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            TPoint a = points[i], b = points[(i + 1) % n];
+            const long long dx = b.X - a.X, dy = b.Y - a.Y;
+            if (std::llabs(dx) >= std::llabs(dy)) {
+                if (dx < 0)
+                    std::swap(a, b);
+                const long long run = b.X - a.X;
+                for (long long t = 0; t <= run; ++t)
+                    take(a.X + t,
+                         run == 0 ? a.Y : a.Y + floorDiv(2 * t * (b.Y - a.Y) + run, 2 * run),
+                         clRed);
+            } else {
+                if (dy < 0)
+                    std::swap(a, b);
+                const long long run = b.Y - a.Y;
+                for (long long t = 0; t <= run; ++t)
+                    take(a.X + floorDiv(2 * t * (b.X - a.X) + run, 2 * run), a.Y + t, clRed);
+            }
+        }
+        return image;
+    };
+    unsigned seed = 7;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(range)) - range / 4;
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::vector<TPoint> points{{next(64), next(56)}};
+        // Single points, edges, triangles and up to seven corners, crossing themselves too.
+        const int corners = i % 8 == 0 ? 1 : 2 + i % 6;
+        while (int(points.size()) < corners)
+            points.push_back({next(64), next(56)});
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(testing::Message() << "polygon " << i << " mode " << mode);
+            QImage image = Blank(48, 40);
+            TCanvas canvas(&image);
+            canvas.PenColor = clRed;
+            canvas.BrushColor = clBlue;
+            if (mode >= 1)
+                canvas.SetClipRect(clip);
+            if (mode == 2)
+                canvas.SetEllipticClip(ellipse);
+            canvas.Polygon(points);
+            ASSERT_EQ(image, expected(points, mode));
+        }
+    }
 }
 
 // The hand's path runs out and back along the axis: the pen draws the axis, the kite is filled.
