@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -194,12 +195,10 @@ void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
         std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
 }
 
-void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
-    if (clipped_) {
+inline void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
+    if (clipped_)
         span(s, y, x, x, rgb);
-        return;
-    }
-    if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
+    else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
         s.Row(y)[x] = rgb;
 }
 
@@ -417,9 +416,22 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
         const int* map = sourceColumns_.data() - firstColumn;
         if (packed) {
             const uchar* from = source.constScanLine(static_cast<int>(sy));
+            // A source pixel's 3 bytes are read as one 4-byte word, except the row's last
+            // pixel, whose fourth byte may lie past the image.
+            const int lastSource = source.width() - 1;
             for (int x = x0; x <= x1; ++x) {
-                if (const int sx = map[x]; sx >= 0) {
-                    const uchar* p = from + 3 * static_cast<std::ptrdiff_t>(sx);
+                const int sx = map[x];
+                if (sx < 0)
+                    continue;
+                const uchar* p = from + 3 * static_cast<std::ptrdiff_t>(sx);
+                if (sx < lastSource) {
+                    std::uint32_t word;
+                    std::memcpy(&word, p, sizeof word);
+                    // Bytes R, G, B, next: as a big-endian word, 0xRRGGBBnn.
+                    if constexpr (std::endian::native == std::endian::little)
+                        word = __builtin_bswap32(word);
+                    to[x] = 0xFF000000u | (word >> 8);
+                } else {
                     to[x] = qRgb(p[0], p[1], p[2]);
                 }
             }

@@ -383,9 +383,19 @@ private:
 
     // Bit k set for each of the n (at most 64) pixels that the shape holds.
     std::uint64_t insideBits(const QRgb* pixels, int n) const {
+        // Counted first, in a loop that vectorises: a run is nearly always wholly inside the
+        // shape or wholly outside it.
+        const QRgb key = key_;
+        int keys = 0;
+        for (int k = 0; k < n; ++k)
+            keys += (pixels[k] & 0xFFFFFFu) == key;
+        if (keys == 0)
+            return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        if (keys == n)
+            return 0;
         std::uint64_t bits = 0;
         for (int k = 0; k < n; ++k)
-            bits |= std::uint64_t{(pixels[k] & 0xFFFFFFu) != key_} << k;
+            bits |= std::uint64_t{(pixels[k] & 0xFFFFFFu) != key} << k;
         return bits;
     }
 
@@ -430,14 +440,18 @@ private:
             if (scratch_.size() < static_cast<std::size_t>(r.width()) * rows)
                 scratch_.resize(std::max(limit / 4, static_cast<std::size_t>(r.width()) * rows));
             std::uint32_t* out = scratch_.data();
-            for (int y = top; y < top + rows; ++y) {
+            // A local key: the stores below could otherwise alias the member, which would
+            // keep the loop from vectorising.
+            const QRgb key = key_;
+            const int width = r.width();
+            for (int y = top; y < top + rows; ++y, out += width) {
                 const QRgb* row = piece.Row(y) + r.x();
                 if (depth_ == 32) {
                     // Key pixels fully transparent, every other pixel opaque.
-                    for (int x = 0; x < r.width(); ++x)
-                        *out++ = (row[x] & 0xFFFFFFu) == key_ ? 0u : (row[x] | 0xFF000000u);
+                    for (int x = 0; x < width; ++x)
+                        out[x] = (row[x] & 0xFFFFFFu) == key ? 0u : (row[x] | 0xFF000000u);
                 } else {
-                    out = std::copy(row, row + r.width(), out);
+                    std::copy(row, row + width, out);
                 }
             }
             xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc(),
