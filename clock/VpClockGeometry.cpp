@@ -192,15 +192,6 @@ TRect OutlineBox(const THandOutline& outline) {
     return box;
 }
 
-namespace {
-
-long long floorDiv(long long a, long long b) {
-    const long long q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-} // namespace
-
 int OutlineBands(const THandOutline& outline, int rows, std::span<TRect> out) {
     if (out.empty())
         return 0;
@@ -208,7 +199,8 @@ int OutlineBands(const THandOutline& outline, int rows, std::span<TRect> out) {
     rows = std::max(rows, 1);
     int written = 0;
     for (int top = box.Top; top < box.Bottom;) {
-        const int bottom = std::min(static_cast<int>((floorDiv(top, rows) + 1) * rows), box.Bottom);
+        const int bottom =
+            std::min(static_cast<int>((FloorDiv<long long>(top, rows) + 1) * rows), box.Bottom);
         // An edge pixel lies within half a row of the edge, and an x-major edge may place it
         // on a row of the band from a point just outside it: one row more on each side. Any
         // segment between two corners covers the fill, the edges and the whitened triangles.
@@ -233,7 +225,7 @@ int OutlineBands(const THandOutline& outline, int rows, std::span<TRect> out) {
                 const long long dx = static_cast<long long>(b.X) - a.X;
                 for (const long long y :
                      {std::max<long long>(lo, a.Y), std::min<long long>(hi, b.Y)}) {
-                    const long long x0 = a.X + floorDiv((y - a.Y) * dx, dy);
+                    const long long x0 = a.X + FloorDiv((y - a.Y) * dx, dy);
                     left = std::min(left, x0);
                     right = std::max(right, x0 + 1);
                 }

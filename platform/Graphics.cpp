@@ -31,26 +31,15 @@ namespace {
 using Wide = __int128;
 using UWide = unsigned __int128;
 
-template <class Int> long long floorDiv(Int n, Int d) {
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    Int q = n / d;
-    if (n % d != 0 && n < 0)
-        --q;
-    return static_cast<long long>(q);
-}
-
 // floor((t a + c) / d), d > 0, for t = first, first + 1, ...: stepped exactly by the quotient
 // and remainder of a / d instead of divided at every step.
 class FloorStepper {
 public:
     FloorStepper(long long first, long long a, long long c, long long d) : divisor_(d) {
         const Wide n = Wide{first} * a + c;
-        value_ = floorDiv(n, Wide{d});
+        value_ = static_cast<long long>(FloorDiv(n, Wide{d}));
         remainder_ = static_cast<long long>(n - Wide{value_} * d);
-        stepQuotient_ = floorDiv(a, d);
+        stepQuotient_ = FloorDiv(a, d);
         stepRemainder_ = a - stepQuotient_ * d;
     }
     long long Value() const { return value_; }
@@ -110,8 +99,8 @@ bool ellipseRow(const TRect& box, int y, int& x0, int& x1) {
             ? ellipseHalfWidth<std::uint64_t>(std::uint64_t(w), std::uint64_t(h), std::uint64_t(ay))
             : ellipseHalfWidth<UWide>(UWide(w), UWide(h), UWide(ay));
     const long long sum = static_cast<long long>(box.Left) + box.Right - 1;
-    const long long first = -floorDiv(m - sum, 2LL);
-    const long long last = floorDiv(sum + m, 2LL);
+    const long long first = -FloorDiv(m - sum, 2LL);
+    const long long last = FloorDiv(sum + m, 2LL);
     if (first > last)
         return false;
     x0 = clampToInt(first);
@@ -212,12 +201,12 @@ void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
             std::swap(a, b);
         }
         const long long run = static_cast<long long>(b.X) - a.X;
-        const int first = std::max(a.X, s.Area.Left);
-        const int last = std::min(b.X, s.Area.Right - 1);
         if (run == 0) {
             plot(s, a.X, a.Y, rgb);
             return;
         }
+        const int first = std::max(a.X, s.Area.Left);
+        const int last = std::min(b.X, s.Area.Right - 1);
         // Halves round towards +y: floor((2 t rise + run) / (2 run)).
         FloorStepper y(static_cast<long long>(first) - a.X, 2 * (static_cast<long long>(b.Y) - a.Y),
                        run, 2 * run);

@@ -17,7 +17,7 @@ struct TMenuItem {
 };
 
 // A popup menu whose items are set at start-up and whose Qt menu is built when it first
-// opens: a clock that is only looked at never loads the menu's widget code, about 0.4 MiB.
+// opens: a clock that is only looked at never loads the menu's widget code, about 0.3 MiB.
 class TPopupMenu {
 public:
     // The menu's Qt form belongs to the owner and goes with it.
@@ -30,7 +30,6 @@ public:
     // Items keep their place in memory while the menu lives.
     TMenuItem* Add(const QString& caption, std::function<void()> onClick);
     TMenuItem* AddSeparator();
-    const std::deque<TMenuItem>& Items() const { return items_; }
 
     // The Qt menu with every item, built at the first call.
     QMenu* Menu();

@@ -30,6 +30,12 @@ inline TRect IntersectRect(const TRect& a, const TRect& b) {
     return r;
 }
 
+// The quotient rounded towards minus infinity whatever the signs (C++ division truncates).
+template <class Int> constexpr Int FloorDiv(Int n, Int d) {
+    const Int q = n / d;
+    return n % d != 0 && (n < 0) != (d < 0) ? q - 1 : q;
+}
+
 // Moves every side of the rectangle dx and dy outwards (inwards for negative values).
 inline void InflateRect(TRect& rect, int dx, int dy) {
     rect.Left -= dx;

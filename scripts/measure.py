@@ -3,16 +3,17 @@
 
 On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
 the rounds interleaved: velmora at 225 px with the Classic skin and at 600 px with Classic
-and with Ring (a see-through centre), `xclock -analog -update 1` at 225 and 600 px, and
-tools/bare_clock at 225 and 600 px. With --baseline-build, another build's velmora runs the same three cases
+and with Ring (a see-through centre), and `xclock -analog -update 1` and tools/bare_clock at
+225 and 600 px. With --baseline-build, another build's velmora runs the same three cases
 beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
 of the program and of the X server during that minute, resident memory (VmRSS) at its end,
 and voluntary context switches per minute summed over all threads; then one table of the
 medians with each target (program plus X server against xclock of the same size; switches
 against the bare Qt clock of the same size; memory against that bare Qt clock + 2 MiB, with
-the 225 px one's figure beside it; against the baseline, within 5 %) and whether it is met. With --starts N it also times velmora's start to its
-first painted frame, with a clock.ini naming a 600-pixel clock and skin and without any
-clock.ini, and gives the medians and their ratio.
+the 225 px one's figure beside it; against the baseline, within 5 %) and whether it is met.
+With --starts N it also times velmora's start to its first painted frame, with a clock.ini
+naming a 600-pixel clock and skin and without any clock.ini, and gives the medians and their
+ratio.
 
     scripts/measure.py [--build-dir build] [--baseline-build DIR] [--seconds 60]
                        [--rounds 2] [--starts 0] [--only "velmora 225 Classic,xclock 225"]
@@ -253,14 +254,14 @@ def report(median, cases, baseline):
             # A window of the clock's size costs any Qt program its backing store: memory is
             # judged against the bare Qt clock of the same size where it ran.
             own = f"bare Qt {case['size']}"
-            b = median.get(own, bare)
-            if b is bare:
+            if own not in median:
                 own = "bare Qt 225"
+            b = median[own]
             line = (f"{name:<30} switches {m['switches']:>5.0f} <= {own} "
                     f"{b['switches']:.0f}: {verdict(m['switches'] <= b['switches'])}; "
                     f"RSS {m['rss']:.1f} <= {own} + 2 = {b['rss'] + 2:.1f} MiB: "
                     f"{verdict(m['rss'] <= b['rss'] + 2.0)}")
-            if b is not bare:
+            if own != "bare Qt 225":
                 line += (f" (bare Qt 225 + 2 = {bare['rss'] + 2:.1f} MiB: "
                          f"{verdict(m['rss'] <= bare['rss'] + 2.0)})")
             print(line)
