@@ -206,14 +206,30 @@ void TextReader::skipRestOfLine() {
 
 FileReplacement::FileReplacement(const std::string& path) : path_(linkTarget(path)) {
     FileSystem& fs = CurrentFileSystem();
+    // Taken before the old file is looked at, so that this save sees what the one before it
+    // left in place.
+    lock();
     // Opening the old file for writing asks the system itself whether it may be changed,
-    // which also covers ACLs, immutable files and read-only mounts.
+    // which also covers ACLs, immutable files and read-only mounts. Anything but a regular
+    // file is refused before it is opened: opening a device may act on it, and renaming over
+    // one would break the machine.
+    refuseUnlessRegularFile(path_);
     targetFd_ = fs.Open(path_, writeFlags, 0);
-    if (targetFd_ < 0 && errno != ENOENT)
-        RaiseIoError(errno, FileAccess::Creating);
+    if (targetFd_ < 0 && errno != ENOENT) {
+        const int error = errno;
+        discard();
+        RaiseIoError(error, FileAccess::Creating);
+    }
 
     struct stat old {};
     const bool haveOld = targetFd_ >= 0 && fs.Stat(targetFd_, &old) == 0;
+    if (haveOld && !S_ISREG(old.st_mode)) {
+        discard();
+        RaiseIoError(S_ISDIR(old.st_mode) ? EISDIR : EACCES, FileAccess::Creating);
+    }
+    // Without a folder to lock, the old file itself serialises the saves that rewrite it.
+    if (lockFd_ < 0 && targetFd_ >= 0)
+        waitForLock(targetFd_);
 
     int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -249,6 +265,48 @@ FileReplacement::FileReplacement(const std::string& path) : path_(linkTarget(pat
     }
 }
 
+void FileReplacement::refuseUnlessRegularFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return;
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+    discard();
+    RaiseIoError(error, FileAccess::Creating);
+}
+
+void FileReplacement::lock() {
+    const auto slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    // The folder, not the file: the file is replaced by every save, the folder stays, and a
+    // first save that creates the file is serialised too.
+    lockFd_ = CurrentFileSystem().Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (lockFd_ >= 0 && !waitForLock(lockFd_))
+        CurrentFileSystem().Close(std::exchange(lockFd_, -1));
+}
+
+bool FileReplacement::waitForLock(int fd) {
+    // Far longer than any save takes; a copy that hangs while holding the lock must not hang
+    // this one, whose close at a logout has to end.
+    constexpr int waitMilliseconds = 5000;
+    constexpr int stepMilliseconds = 5;
+    for (int waited = 0;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        // A file system without locks: the save goes on unserialised, as it would have to.
+        if (errno != EWOULDBLOCK)
+            return false;
+        if (waited >= waitMilliseconds) {
+            discard();
+            RaiseIoError(EWOULDBLOCK, FileAccess::Creating);
+        }
+        const timespec step{0, stepMilliseconds * 1000000L};
+        ::nanosleep(&step, nullptr);
+        waited += stepMilliseconds;
+    }
+}
+
 FileReplacement::~FileReplacement() {
     discard();
 }
@@ -262,6 +320,9 @@ void FileReplacement::discard() noexcept {
     if (!committed_ && !temporaryPath_.empty())
         fs.Unlink(temporaryPath_);
     temporaryPath_.clear();
+    // Last: the temporary file is gone before another save may look for leftovers.
+    if (lockFd_ >= 0)
+        fs.Close(std::exchange(lockFd_, -1));
 }
 
 void FileReplacement::Write(std::string_view text) {
@@ -291,15 +352,23 @@ void FileReplacement::Commit() {
         RaiseIoError(errno, FileAccess::Creating);
     if (fs.Sync(fd_) != 0)
         RaiseIoError(errno, FileAccess::Creating);
-    // A failed close may have lost data that was still on its way, so it fails the save.
-    if (fs.Close(std::exchange(fd_, -1)) != 0)
-        RaiseIoError(errno, FileAccess::Creating);
     const auto slash = path_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    if (!inPlace_) {
+    if (inPlace_) {
+        // A failed close may have lost data that was still on its way, so it fails the save.
+        if (fs.Close(std::exchange(fd_, -1)) != 0)
+            RaiseIoError(errno, FileAccess::Creating);
+    } else {
+        // What the lock was taken for may have changed into a device or a folder since.
+        struct stat now {};
+        if (::lstat(path_.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+            RaiseIoError(S_ISDIR(now.st_mode) ? EISDIR : EACCES, FileAccess::Creating);
+        // Renamed while still open and locked, so that no clean-up takes it for a leftover;
+        // the flush above has put the data on the disk, so the close cannot lose any.
         if (fs.Rename(temporaryPath_, path_) != 0)
             RaiseIoError(errno, FileAccess::Creating);
         committed_ = true;
+        fs.Close(std::exchange(fd_, -1));
         // The rename itself is on the disk only once the folder is flushed; the new content
         // is complete either way, so a folder that cannot be flushed does not fail the save.
         const int dirFd =
@@ -310,8 +379,10 @@ void FileReplacement::Commit() {
         }
     }
     committed_ = true;
-    discard();
+    // Still under the lock: no other save of this file is between its first write and its
+    // rename now.
     removeLeftovers(folder, path_.substr(folder.size()));
+    discard();
 }
 
 void FileReplacement::removeLeftovers(const std::string& folder, const std::string& name) {

@@ -76,12 +76,15 @@ private:
 // which keeps its permission bits. An unwritable old file fails with "File access denied"
 // and is left alone; where the folder refuses a temporary file but the old file is
 // writable, the old file is rewritten in place, the whole new text first and then cut to
-// its length. A symbolic link keeps pointing at the new content. Without Commit nothing is
-// replaced. A commit also removes the temporary files that killed saves of the same file
-// left behind.
+// its length. A symbolic link keeps pointing at the new content. Only a regular file is
+// replaced: a directory fails with "I/O error 21", a device, FIFO or socket with "File access
+// denied". Saves of one folder take turns: each holds a lock on it from its start to its
+// rename or final truncate. Without Commit nothing is replaced. A commit also removes the
+// temporary files that killed saves of the same file left behind.
 class FileReplacement {
 public:
-    // Raises EInOutError when neither a temporary file nor the file itself can be written.
+    // Raises EInOutError when neither a temporary file nor the file itself can be written, or
+    // when another save has held the lock for seconds.
     explicit FileReplacement(const std::string& path);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -95,6 +98,11 @@ public:
 
 private:
     void discard() noexcept;
+    void lock();
+    // Whether the lock was taken; false where the file system has none. Raises after a long
+    // wait.
+    bool waitForLock(int fd);
+    void refuseUnlessRegularFile(const std::string& path);
     void writeAll();
     static void removeLeftovers(const std::string& folder, const std::string& name);
 
@@ -102,6 +110,7 @@ private:
     std::string temporaryPath_;
     int fd_ = -1;
     int targetFd_ = -1;
+    int lockFd_ = -1;
     bool inPlace_ = false;
     bool committed_ = false;
     std::string text_;

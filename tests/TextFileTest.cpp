@@ -3,11 +3,16 @@
 #include "FileFixtures.h"
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -476,6 +481,209 @@ TEST(FileReplacement, OnlyLeftoversOfTheSameFileAreRemoved) {
     std::set<std::string> expected = kept;
     expected.insert({"clock.ini", ".clock.ini.77.tmp", ".clock.ini.78.tmp", ".clock.ini.79.tmp"});
     EXPECT_EQ(folder.Names(), expected);
+}
+
+// What kind of file a name is, without following a link.
+mode_t KindOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+TEST(FileReplacement, ReplacesOnlyARegularFile) {
+    TempFolder folder;
+    const std::string target = folder.Path() + "clock.ini";
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make; // false: not possible for this user
+        const char* message;
+    };
+    const auto fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; };
+    // A private copy of /dev/null: renaming over the real one would break this machine.
+    const auto device = [](const std::string& path) {
+        return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    };
+    const Case cases[] = {
+        {"directory", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; },
+         "I/O error 21"},
+        {"FIFO", fifo, "File access denied"},
+        {"socket",
+         [](const std::string& p) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             const bool bound =
+                 bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             close(fd);
+             return bound;
+         },
+         "File access denied"},
+        {"device", device, "File access denied"},
+        {"link to a device",
+         [&](const std::string& p) {
+             return device(folder.Path() + "null") && symlink("null", p.c_str()) == 0;
+         },
+         "File access denied"},
+        {"link to a FIFO",
+         [&](const std::string& p) {
+             return fifo(folder.Path() + "pipe") && symlink("pipe", p.c_str()) == 0;
+         },
+         "File access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directory(folder.Path());
+        if (!c.make(target)) {
+            std::printf("skipped: no %s for this user here\n", c.name);
+            continue;
+        }
+        const std::set<std::string> names = folder.Names();
+        std::map<std::string, mode_t> kinds;
+        for (const std::string& name : names)
+            kinds[name] = KindOf(folder.Path() + name);
+        try {
+            replace(target, "100\r\n");
+            ADD_FAILURE() << "replaced a " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(folder.Names(), names);
+        for (const auto& [name, kind] : kinds)
+            EXPECT_EQ(KindOf(folder.Path() + name), kind) << name;
+    }
+}
+
+// The ten lines of save number n: their lengths differ from save to save, so that two saves
+// mixed in one file show.
+std::vector<std::string> SaveLines(int n) {
+    std::vector<std::string> lines = {std::to_string(n), "100", "225", "clBlack", "clBlack",
+                                      "clRed",           "-1",  "-1",  "0"};
+    lines.push_back("Skin" + std::string(std::size_t(n * 37 % 200), 'x') + ".bmp");
+    return lines;
+}
+
+// Writes a few bytes at a time, giving way between them, so that two saves that are not kept
+// apart mix their bytes; refuses new files for the in-place path.
+class SlowWritingFileSystem : public NoNewFilesFileSystem {
+public:
+    explicit SlowWritingFileSystem(bool refuseNewFiles) : refuseNewFiles_(refuseNewFiles) {}
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        return refuseNewFiles_ ? NoNewFilesFileSystem::Open(path, flags, mode)
+                               : FileSystem::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        sched_yield();
+        return FileSystem::Write(fd, buffer, std::min<std::size_t>(size, 8));
+    }
+
+private:
+    bool refuseNewFiles_;
+};
+
+TEST(FileReplacement, SavesOfOneFileByManyProcessesTakeTurns) {
+    constexpr int copies = 6;
+    constexpr int rounds = 15;
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a temporary file");
+        TempFolder folder;
+        const std::string path = folder.Path() + "clock.ini";
+        folder.Write("clock.ini", CrlfLines(SaveLines(0)));
+        int failedSaves = 0;
+        int tornFiles = 0;
+        int tornLoads = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // All copies start their save at the same moment, when the pipe closes.
+            int start[2];
+            ASSERT_EQ(pipe(start), 0);
+            std::vector<pid_t> children;
+            for (int copy = 0; copy < copies; ++copy) {
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    close(start[1]);
+                    char byte = 0;
+                    [[maybe_unused]] const ssize_t got = read(start[0], &byte, 1);
+                    SlowWritingFileSystem fs(inPlace);
+                    TestServices services;
+                    FileSystemScope scope(services, fs);
+                    try {
+                        replace(path, CrlfLines(SaveLines(1 + round * copies + copy)));
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "save failed: %s\n", e.what());
+                        _exit(1);
+                    }
+                    _exit(0);
+                }
+                children.push_back(child);
+            }
+            close(start[0]);
+            close(start[1]);
+            // A load while the renaming saves run takes in one save's ten lines. One while
+            // a file is rewritten in place may see it half done, as it always could.
+            for (bool running = true; running && !inPlace;) {
+                running = false;
+                for (const pid_t child : children) {
+                    siginfo_t info{};
+                    running = running || (waitid(P_PID, id_t(child), &info,
+                                                 WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                                          info.si_pid == 0);
+                }
+                const std::vector<std::string> lines = TenLines(path);
+                bool whole = lines == SaveLines(0);
+                for (int n = 1; n <= rounds * copies && !whole; ++n)
+                    whole = lines == SaveLines(n);
+                tornLoads += whole ? 0 : 1;
+            }
+            for (const pid_t child : children) {
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                failedSaves += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+            }
+            bool whole = false;
+            for (int copy = 0; copy < copies; ++copy)
+                whole = whole ||
+                        folder.Read("clock.ini") == CrlfLines(SaveLines(1 + round * copies + copy));
+            tornFiles += whole ? 0 : 1;
+        }
+        EXPECT_EQ(failedSaves, 0);
+        EXPECT_EQ(tornFiles, 0);
+        EXPECT_EQ(tornLoads, 0);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
+    }
+}
+
+TEST(FileReplacement, ASaveWaitsForTheOneHoldingTheFolder) {
+    TempFolder folder;
+    folder.Write("clock.ini", "old");
+    const std::string path = folder.Path() + "clock.ini";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Holds a save open between its start and its commit, for longer than the parent
+        // needs to start its own.
+        TestServices services;
+        FileReplacement file(path);
+        file.Write("first");
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t sent = write(ready[1], &byte, 1);
+        usleep(300 * 1000);
+        file.Commit();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    // Blocks until the child has renamed its file: it then replaces that, not the old one.
+    replace(path, "second");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(folder.Read("clock.ini"), "second");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"clock.ini"});
 }
 
 } // namespace
