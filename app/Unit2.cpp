@@ -152,16 +152,15 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
 }
 
 TForm2::TForm2(QWidget* parent, TControlsCreation creation)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(352, 312);
     platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
-        BuildControls();
+        EnsureBuilt();
 }
 
 void TForm2::BuildControls() {
-    built_ = true;
     GroupBox1 = new QGroupBox(QStringLiteral("Настройки программы"), this);
     GroupBox1->setGeometry(0, 0, 209, 313);
     Label1 = platform::AddLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
@@ -232,12 +231,9 @@ void TForm2::BuildControls() {
     // A selection, not the current row: focus entering the list moves the current row alone.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
             platform::Guard([this] { ListBox1Click(); }));
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            platform::Guard([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            platform::Guard([this] { SpeedButton2Click(); }));
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            platform::Guard([this] { SpeedButton3Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton4, &QToolButton::clicked, this,
             platform::Guard([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this,
@@ -253,17 +249,16 @@ TForm2::~TForm2() {
         Form2 = nullptr;
 }
 
-void TForm2::Execute() {
-    if (!built_)
-        BuildControls();
-    platform::Guarded([this] { FormShow(); });
-    if (!placed_) {
-        move(platform::DesktopCentre(size()));
-        placed_ = true;
-    }
-    QWidget* focus = lastFocus_ ? lastFocus_.data() : TrackBar1;
-    focus->setFocus(Qt::OtherFocusReason);
-    exec();
+void TForm2::Opening() {
+    FormShow();
+}
+
+QWidget* TForm2::FocusOnOpening() {
+    return TrackBar1;
+}
+
+void TForm2::CancelStep() {
+    LoadSettings();
 }
 
 void TForm2::FormShow() {
@@ -381,17 +376,21 @@ void TForm2::ListBox1Click() {
 }
 
 void TForm2::SpeedButton1Click() {
-    SaveSettings();
-    LoadSettings();
-    CloseDialog();
+    LeaveBy([] {
+        SaveSettings();
+        LoadSettings();
+    });
 }
 
 void TForm2::SpeedButton2Click() {
-    LoadSettings();
-    CloseDialog();
+    LeaveBy([this] { CancelStep(); });
 }
 
 void TForm2::SpeedButton3Click() {
+    Refusable([this] { ResetToDefaults(); });
+}
+
+void TForm2::ResetToDefaults() {
     const SettingsValues& defaults = DefaultSettings;
     SetTrackBarPosition(defaults.ClockSize);
     // After an opening that failed, the slider may already stand at the default while the
@@ -469,34 +468,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     });
     mouse->accept();
     return true;
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    // The dialog has no cancel button: Escape would drop the live changes without undoing
-    // them.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TForm2::closeEvent(QCloseEvent* event) {
-    // A close request from the desktop (Alt+F4) cancels, and closes even when the settings
-    // cannot be read back: with no skin left to load, both buttons would keep failing and
-    // the modal dialog could never be left.
-    if (!closing_) {
-        platform::Guarded([] { LoadSettings(); });
-        lastFocus_ = focusWidget();
-    }
-    QDialog::closeEvent(event);
-}
-
-void TForm2::CloseDialog() {
-    lastFocus_ = focusWidget();
-    closing_ = true;
-    accept();
-    closing_ = false;
 }
 
 // Autorun registration.

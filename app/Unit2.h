@@ -2,10 +2,9 @@
 
 #include "ColorBox.h"
 #include "Graphics.h"
+#include "ModalDialog.h"
 #include "Types.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -42,8 +41,9 @@ private:
 };
 
 // The settings dialog: every change acts on the clock at once; the buttons then keep, undo
-// or reset the changes through the settings file.
-class TForm2 : public QDialog {
+// or reset the changes through the settings file. Escape and a close request from the
+// desktop undo them as «Отмена» does.
+class TForm2 : public platform::ModalDialog {
 public:
     explicit TForm2(QWidget* parent = nullptr,
                     TControlsCreation creation = TControlsCreation::AtCreation);
@@ -72,9 +72,6 @@ public:
     TSkinPreview* Image2 = nullptr;
     QListWidget* ListBox1 = nullptr;
 
-    // The modal show: the opening step, the placement and the focus, then the modal loop.
-    void Execute();
-
     // The opening step, run before the dialog becomes visible.
     void FormShow();
 
@@ -89,6 +86,8 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    // The defaults button's steps; raises at the step that fails.
+    void ResetToDefaults();
     void SpeedButton4Click();
     void SpeedButton5Click();
 
@@ -110,20 +109,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void BuildControls() override;
+    void Opening() override;
+    // The slider at the first opening; later the control that had the focus.
+    QWidget* FocusOnOpening() override;
+    void CancelStep() override;
 
 private:
-    void BuildControls();
-    void CloseDialog();
-
-    bool built_ = false;
     bool dragging_ = false;
     int grabOffsetX_ = 0;
     int grabOffsetY_ = 0;
-    bool placed_ = false;
-    bool closing_ = false;
-    QPointer<QWidget> lastFocus_;
 };
 
 // The settings dialog, created hidden after the main window.

@@ -5,7 +5,6 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,19 +31,18 @@ const char* const description = "Velmora - абсолютно бесполезн
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent, TControlsCreation creation)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Velmora") + QString(37, QLatin1Char(' ')) +
                    QStringLiteral("v1.1"));
     setFixedSize(404, 208);
     platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
-        BuildControls();
+        EnsureBuilt();
 }
 
 void TAboutBox::BuildControls() {
-    built_ = true;
     Image1 = new QLabel(this);
     const QPixmap picture(QStringLiteral(":/velmora/AboutBoxImage1.jpg"));
     Image1->setPixmap(picture);
@@ -107,26 +105,10 @@ TAboutBox::~TAboutBox() {
         AboutBox = nullptr;
 }
 
-void TAboutBox::Execute() {
-    if (!built_)
-        BuildControls();
-    if (!placed_) {
-        move(platform::DesktopCentre(size()));
-        placed_ = true;
-    }
-    Memo1->setFocus(Qt::OtherFocusReason);
-    exec();
+QWidget* TAboutBox::FocusOnOpening() {
+    return Memo1;
 }
 
 void TAboutBox::SpeedButton1Click() {
-    accept();
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    // Only its button and its title bar's close button close the box.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    LeaveBy([] {});
 }

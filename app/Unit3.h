@@ -1,15 +1,14 @@
 #pragma once
 
+#include "ModalDialog.h"
 #include "Types.h"
-
-#include <QDialog>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 // The about box: the product's name, its version and a short description.
-class TAboutBox : public QDialog {
+class TAboutBox : public platform::ModalDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr,
                        TControlsCreation creation = TControlsCreation::AtCreation);
@@ -24,19 +23,12 @@ public:
     QLabel* Label5 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
 
-    // The modal show: centred the first time, where it was left after.
-    void Execute();
-
     void SpeedButton1Click();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void BuildControls();
-
-    bool built_ = false;
-    bool placed_ = false;
+    void BuildControls() override;
+    // The description field, at every opening.
+    QWidget* FocusOnOpening() override;
 };
 
 // The about box, created hidden as the last of the three windows.

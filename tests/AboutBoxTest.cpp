@@ -56,29 +56,30 @@ void KeepsTypedTextAndItsPlace(TControlsCreation creation) {
     EXPECT_EQ(box.Memo1 == nullptr, creation == TControlsCreation::AtFirstOpening);
     QPoint shownAt;
     QWidget* focused = nullptr;
-    bool stayedOnEscape = false;
+    bool closedByEscape = false;
     QTimer::singleShot(0, &box, [&] {
         shownAt = box.pos();
         focused = box.focusWidget();
         QTest::keyClicks(box.Memo1, "typed ");
-        QTest::keyClick(box.Memo1, Qt::Key_Escape);
-        stayedOnEscape = box.isVisible();
         box.move(30, 40);
-        box.SpeedButton1->click();
+        // Escape closes the box as its close button does.
+        QTest::keyClick(box.Memo1, Qt::Key_Escape);
+        closedByEscape = !box.isVisible();
+        if (box.isVisible())
+            box.done(0);
     });
     box.Execute();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - 404) / 2,
                               desktop.top() + (desktop.height() - 208) / 2));
     EXPECT_EQ(focused, box.Memo1);
-    EXPECT_TRUE(stayedOnEscape);
-    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(closedByEscape);
 
     QString text;
     QTimer::singleShot(0, &box, [&] {
         shownAt = box.pos();
         text = box.Memo1->toPlainText();
-        box.close();
+        box.SpeedButton1->click();
     });
     box.Execute();
     EXPECT_EQ(shownAt, QPoint(30, 40));

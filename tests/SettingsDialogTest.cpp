@@ -506,34 +506,74 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
     EXPECT_TRUE(services.Texts.empty());
 }
 
-TEST_F(SettingsDialogTest, AFailedOpeningIsShownBeforeItOpensAndACloseRequestStillLeavesIt) {
+// One try at leaving the dialog.
+struct WayOut {
+    const char* name;
+    std::function<void(TForm2&)> take;
+};
+
+const WayOut waysOut[] = {
+    {"Принять", [](TForm2& f) { f.SpeedButton1->click(); }},
+    {"Отмена", [](TForm2& f) { f.SpeedButton2->click(); }},
+    {"Escape", [](TForm2& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+    {"close request", [](TForm2& f) { f.close(); }},
+};
+
+TEST_F(SettingsDialogTest, EveryWayOutLeavesOnceItsErrorHasBeenShown) {
+    // The file names a skin that is gone: every reading of the settings fails at its end.
     Ini ini;
     ini.skin = "Removed.bmp";
     start(ini);
-    services.Texts.clear();
-    std::vector<bool> visibleAtError;
-    services.OnError = [&] { visibleAtError.push_back(form2->isVisible()); };
-    bool opened = false;
-    bool openAfterButtons = false;
-    QTimer::singleShot(0, form2.get(), [&] {
-        opened = form2->isVisible();
-        // Escape does nothing; both buttons fail to read the settings back and stay.
-        QTest::keyClick(form2.get(), Qt::Key_Escape);
-        form2->SpeedButton2->click();
-        form2->SpeedButton1->click();
-        openAfterButtons = form2->isVisible();
-        // A close request from the desktop still leaves the dialog.
-        form2->close();
-    });
-    form2->Execute();
-    services.OnError = nullptr;
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(openAfterButtons);
-    EXPECT_FALSE(form2->isVisible());
-    EXPECT_EQ(services.Texts,
-              (std::vector<std::string>{"Unknown picture file extension (.)", "Cannot open file ",
-                                        "Cannot open file ", "Cannot open file "}));
-    EXPECT_EQ(visibleAtError, (std::vector<bool>{false, true, true, true}));
+    const auto defaults = [](TForm2& f) { f.SpeedButton3->click(); };
+    for (const WayOut& way : waysOut) {
+        // The way out alone, and after a failed «По умолчанию», whose error counts as shown.
+        for (const bool afterDefaults : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (afterDefaults ? " after the defaults" : ""));
+            services.Texts.clear();
+            std::vector<bool> visibleAtError;
+            services.OnError = [&] { visibleAtError.push_back(form2->isVisible()); };
+            std::vector<bool> openAfter;
+            QTimer::singleShot(0, form2.get(), [&] {
+                if (afterDefaults)
+                    defaults(*form2);
+                for (int i = 0; i < 2 && form2->isVisible(); ++i) {
+                    way.take(*form2);
+                    openAfter.push_back(form2->isVisible());
+                }
+                // A dialog that could not be left must not hang the test.
+                if (form2->isVisible())
+                    form2->done(0);
+            });
+            form2->Execute();
+            services.OnError = nullptr;
+            EXPECT_EQ(openAfter,
+                      afterDefaults ? std::vector<bool>{false} : (std::vector<bool>{true, false}));
+            // Each try shows its error, the last one too, before the dialog closes.
+            EXPECT_EQ(services.Texts.size(), 3u);
+            EXPECT_EQ(services.Texts.front(), "Unknown picture file extension (.)");
+            for (std::size_t i = 1; i < services.Texts.size(); ++i)
+                EXPECT_EQ(services.Texts[i], "Cannot open file ");
+            EXPECT_EQ(visibleAtError, (std::vector<bool>{false, true, true}));
+        }
+    }
+}
+
+TEST_F(SettingsDialogTest, EscapeAndACloseRequestUndoTheLiveChangesAsCancelDoes) {
+    start(Ini{});
+    for (const WayOut& way : {waysOut[2], waysOut[3]}) {
+        SCOPED_TRACE(way.name);
+        QTimer::singleShot(0, form2.get(), [&] {
+            form2->TrackBar1->setValue(300);
+            form2->CheckBox2->click();
+            way.take(*form2);
+            if (form2->isVisible())
+                form2->done(0);
+        });
+        form2->Execute();
+        EXPECT_EQ(clock().Height(), 225);
+        EXPECT_FALSE(ClockLocked);
+        EXPECT_TRUE(services.Texts.empty());
+    }
 }
 
 } // namespace
