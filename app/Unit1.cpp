@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 int DragOffsetX = 0;
@@ -265,20 +267,49 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    bool queried = false;
-    // An error out of the close query aborts the close, whatever it had allowed before.
-    platform::Guarded([&] {
-        FormCloseQuery(canClose);
-        queried = true;
-    });
-    if (!queried || !canClose) {
-        event->ignore();
-        return;
+    if (!saveRefused_) {
+        bool queried = false;
+        // An error out of the close query aborts the close, whatever it had allowed before.
+        platform::Guarded([&] {
+            FormCloseQuery(canClose);
+            queried = true;
+        });
+        if (!queried || !canClose) {
+            // The user may mend the cause and close again; that close ends the program.
+            saveRefused_ = !queried;
+            event->ignore();
+            return;
+        }
+    } else {
+        // The first refusal has been shown: this close saves if it can and ends either way,
+        // since a program that no close ends traps its user.
+        try {
+            FormCloseQuery(canClose);
+        } catch (const std::exception& error) {
+            platform::CurrentServices().ShowError(
+                platform::ApplicationTitle(),
+                platform::ErrorBoxText(error.what()) +
+                    QStringLiteral("\n\nThe settings were not saved."));
+        }
     }
     event->accept();
     // The first window created is the main window: its close ends the program.
     if (Form1 == this)
         QCoreApplication::quit();
+}
+
+void TForm1::CloseOnSignal() {
+    if (std::exchange(closingOnSignal_, true))
+        return;
+    try {
+        SaveSettings();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmora: the settings were not saved: %s\n",
+                     platform::ErrorBoxText(error.what()).toLocal8Bit().constData());
+    }
+    // Straight out of every event loop, an error box's or a dialog's too: quit() would ask
+    // the windows to close, and a close whose save fails would stop it.
+    QCoreApplication::exit(0);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -41,6 +41,9 @@ public:
     void FormPaint();
     // Saves the settings; an error from the save prevents the close.
     void FormCloseQuery(bool& canClose);
+    // At a logout or a kill: one try at saving, its error on standard error, and the program
+    // ends whatever it was showing.
+    void CloseOnSignal();
 
     void VpClock1MouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     void VpClock1MouseMove(QObject* sender, TShiftState shift, int x, int y);
@@ -65,6 +68,9 @@ private:
 
     bool autoSize_ = false;
     TFormStyle formStyle_ = fsNormal;
+    // A close request whose save failed: the next one ends the program even if it fails too.
+    bool saveRefused_ = false;
+    bool closingOnSignal_ = false;
     int left_ = 504;
     int top_ = 99;
     QImage keyMask_;

@@ -35,7 +35,12 @@ int main(int argc, char** argv) {
     Form1->ShowSettingsDialog = [] { Form2->Execute(); };
     Form1->ShowAboutBox = [] { AboutBox->Execute(); };
 
-    app.OnTerminationSignal([] { Form1->close(); });
+    // A logout drops what an open dialog changed, as «Отмена» does, then closes as Exit does.
+    app.OnTerminationSignal([] {
+        Form2->Abandon();
+        AboutBox->Abandon();
+        Form1->CloseOnSignal();
+    });
     Form1->show();
     platform::WarnWhereDesktopCannotPlaceClock();
     const int result = app.exec();

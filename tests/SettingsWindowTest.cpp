@@ -171,6 +171,13 @@ TEST_F(SettingsWindowTest, ReadOnlyFileKeepsTheWindowOpenOnClose) {
     ASSERT_EQ(services.Texts.size(), 1u);
     EXPECT_EQ(services.Texts[0], "File access denied.");
     EXPECT_EQ(folder.Read("clock.ini"), saved);
+
+    // The next close ends all the same, and says that the settings were not saved.
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(services.Texts.size(), 2u);
+    EXPECT_EQ(services.Texts[1], "File access denied.\n\nThe settings were not saved.");
+    EXPECT_EQ(folder.Read("clock.ini"), saved);
 }
 
 } // namespace
