@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -169,24 +170,37 @@ TForm1::~TForm1() {
 }
 
 // Where the window is: a move that the window manager refused leaves Qt with the place it
-// asked for, and that place must not reach clock.ini.
+// asked for, and that place must not reach clock.ini. Until the window system has placed and
+// shown the window, though, it reports an interim place (a frame at 0,0, or wherever a
+// window manager first put it): the window is then where the program asked.
+QPoint TForm1::Position() const {
+    if (!placed_)
+        return {left_, top_};
+    return platform::ScreenPosition(this).value_or(pos());
+}
 int TForm1::Left() const {
-    return platform::ScreenPosition(this).value_or(pos()).x();
+    return Position().x();
 }
 int TForm1::Top() const {
-    return platform::ScreenPosition(this).value_or(pos()).y();
+    return Position().y();
 }
 void TForm1::SetLeft(int value) {
-    move(value, y());
+    moveTo({value, Top()});
 }
 void TForm1::SetTop(int value) {
-    move(x(), value);
+    moveTo({Left(), value});
+}
+
+void TForm1::moveTo(QPoint place) {
+    left_ = place.x();
+    top_ = place.y();
+    move(place);
 }
 
 void TForm1::PlaceOnScreen() {
     const QPoint place = platform::PlaceOnNearestScreen(geometry(), platform::ScreenGeometries());
     if (place != pos())
-        move(place);
+        moveTo(place);
 }
 
 void TForm1::SetAutoSize(bool value) {
@@ -312,9 +326,18 @@ void TForm1::CloseOnSignal() {
     QCoreApplication::exit(0);
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        placed_ = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     // Before the first map, so the window manager never lists the window.
     platform::EnsureSkipTaskbar(this);
+    // The first exposure comes once the window system has placed the window and mapped it.
+    if (QWindow* window = windowHandle(); window && !placed_)
+        window->installEventFilter(this);
     QWidget::showEvent(event);
     platform::KeepOnTopWithoutWindowManager(this);
 }

@@ -22,6 +22,7 @@ public:
     TMenuItem* Exit1 = nullptr;
 
     // Screen position of the window's top-left corner.
+    QPoint Position() const;
     int Left() const;
     int Top() const;
     void SetLeft(int value);
@@ -60,10 +61,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitToClock();
+    void moveTo(QPoint place);
     void UpdateKeyMask(const QImage& frame);
 
     bool autoSize_ = false;
@@ -71,8 +74,11 @@ private:
     // A close request whose save failed: the next one ends the program even if it fails too.
     bool saveRefused_ = false;
     bool closingOnSignal_ = false;
+    // Where the program last asked the window to be.
     int left_ = 504;
     int top_ = 99;
+    // Whether the window system has shown the window where it put it.
+    bool placed_ = false;
     QImage keyMask_;
     QImage scratchMask_;
 };

@@ -108,7 +108,8 @@ TEST_F(MainWindowTest, DragKeepsThePressedPointUnderTheCursor) {
         {"locked clock stays", TMouseButton::mbLeft, true, {504, 99}},
     };
     for (const auto& c : cases) {
-        form->move(504, 99);
+        form->SetLeft(504);
+        form->SetTop(99);
         ClockLocked = c.locked;
         press(c.button, 40, 10);
         moveCursor(300, 200);
