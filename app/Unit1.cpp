@@ -184,11 +184,13 @@ int TForm1::Left() const {
 int TForm1::Top() const {
     return Position().y();
 }
+// The other coordinate is the one last asked for, not the one the server reports: a move
+// that the window manager has not carried out yet would otherwise be undone.
 void TForm1::SetLeft(int value) {
-    moveTo({value, Top()});
+    moveTo({value, placed_ ? y() : top_});
 }
 void TForm1::SetTop(int value) {
-    moveTo({Left(), value});
+    moveTo({placed_ ? x() : left_, value});
 }
 
 void TForm1::moveTo(QPoint place) {
