@@ -44,9 +44,6 @@ protected:
     // opening's refusal.
     void Refusable(const std::function<void()>& step);
 
-    // The control that had the focus when the dialog last closed.
-    QWidget* LastFocus() const { return lastFocus_; }
-
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
