@@ -107,6 +107,12 @@ class NobodyTrappedTest(harness.DesktopTestCase):
         self.assertEqual(clock.wait_exit(), 0, clock.log())
         self.assertIn(NOT_SAVED, clock.log())
 
+    def signal_over_error_box(self, clock):
+        """A signal while the failed save's error box is up ends the program all the same."""
+        self.desktop.close_request(clock.window)
+        clock.wait_window(lambda w: w.title == ERROR_TITLE, what="the failed save's error box")
+        self.signal_ends(clock)
+
     def unwritable_home(self):
         # Owned by root and closed to its user: no configuration folder can be made there.
         home = harness.UserHome(self.desktop, "nobody")
@@ -132,7 +138,7 @@ class NobodyTrappedTest(harness.DesktopTestCase):
         self.signal_ends(clock)
 
     def test_a_clock_ini_that_is_a_folder_can_be_left_by_every_way(self):
-        for leave in (self.leave_dialog_and_exit, self.signal_ends):
+        for leave in (self.leave_dialog_and_exit, self.signal_ends, self.signal_over_error_box):
             with self.subTest(leave.__name__):
                 clock = harness.Velmora(self.desktop)
                 self.keep_stopped(clock)
