@@ -214,7 +214,7 @@ long peakGrowthOfLoading(const std::string& path) {
 
 // The costliest files there are: 4096 x 4096 pixels, a picture of 64 MiB at 4 bytes a pixel, in
 // a file of a few kilobytes or stored plainly. Each loads, within a bounded peak; one more row
-// is refused, as is the 1 KiB file of 5792 x 5792 pixels that once took 246 MiB.
+// or column is refused, as is a 1 KiB file of 5792 x 5792 pixels (128 MiB at 4 bytes a pixel).
 TEST_F(BitmapFileTest, APictureCostsAtMost64MiBDecoded) {
     constexpr int side = 4096;
     // The decoded picture, its copy at 3 bytes a pixel, and room for the reader's own buffers;
