@@ -217,12 +217,14 @@ long peakGrowthOfLoading(const std::string& path) {
 // or column is refused, as is a 1 KiB file of 5792 x 5792 pixels (128 MiB at 4 bytes a pixel).
 TEST_F(BitmapFileTest, APictureCostsAtMost64MiBDecoded) {
     constexpr int side = 4096;
-    // The decoded picture, its copy at 3 bytes a pixel, and room for the reader's own buffers;
-    // the address sanitizer adds an eighth of the memory in use as its shadow.
-#ifdef __SANITIZE_ADDRESS__
-    constexpr long peakBoundKiB = 144 * 1024;
-#else
+    // The decoded picture, its copy at 3 bytes a pixel, and room for the reader's own buffers.
     constexpr long peakBoundKiB = 128 * 1024;
+    // The address sanitizer's allocator keeps freed blocks in quarantine, so under it the peak
+    // is its own, not the program's.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr bool peakIsTheProgramsOwn = false;
+#else
+    constexpr bool peakIsTheProgramsOwn = true;
 #endif
     const struct {
         const char* name;
@@ -241,7 +243,9 @@ TEST_F(BitmapFileTest, APictureCostsAtMost64MiBDecoded) {
         std::printf("%s, %zu bytes: peak resident memory +%ld KiB\n", c.name, c.bytes.size(),
                     growth);
         EXPECT_GT(growth, 0) << c.name;
-        EXPECT_LE(growth, peakBoundKiB) << c.name;
+        if (peakIsTheProgramsOwn) {
+            EXPECT_LE(growth, peakBoundKiB) << c.name;
+        }
     }
     for (const std::string& bytes : {bmpFile(side, side + 1, 8, 1, std::string("\0\1", 2)),
                                      bmpFile(side * side + 1, 1, 8, 1, std::string("\0\1", 2)),
