@@ -14,6 +14,7 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # nothing is left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 import harness  # noqa: E402
