@@ -19,7 +19,8 @@ void ScanSkins(const std::vector<std::string>& folders) {
         for (std::string& name : ListFiles(folder, ".bmp", MaxSkins)) {
             if (SkinCount == MaxSkins)
                 return;
-            if (taken.contains(name))
+            // The settings file stores the chosen name as one line of text.
+            if (taken.contains(name) || name.find_first_of("\n\r") != std::string::npos)
                 continue;
             ++SkinCount;
             SkinPaths[std::size_t(SkinCount)] = folder + name;

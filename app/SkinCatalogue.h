@@ -11,7 +11,8 @@ extern std::array<std::string, MaxSkins + 1> SkinNames; // entry 0 is unused
 extern std::array<std::string, MaxSkins + 1> SkinPaths; // entry 0 is the empty path
 
 // Rebuilds the catalogue from the folders (each ending in "/"), in order; a skin whose name an
-// earlier folder listed is passed over. A missing or empty folder gives none.
+// earlier folder listed is passed over, and so is a name holding a line feed or a carriage
+// return. A missing or empty folder gives none.
 void ScanSkins(const std::vector<std::string>& folders);
 // The number of the listed skin of exactly that name (the last equal one), or 0.
 int FindSkin(const std::string& name);

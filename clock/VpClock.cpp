@@ -347,8 +347,14 @@ void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
     }
     // The buffer goes first: a size it cannot take is refused before the control, and a
     // window fitted to it, have grown.
-    if (faceBuffer_)
+    if (faceBuffer_) {
+        const QSize before(faceBuffer_->Width(), faceBuffer_->Height());
         faceBuffer_->SetSize(width, height);
+        // A new size clears the buffer: the kept picture is gone, even when the size comes
+        // back before the next paint and the inputs match it again.
+        if (QSize(faceBuffer_->Width(), faceBuffer_->Height()) != before)
+            shownValid_ = false;
+    }
     TVpCustomControl::SetBounds(left, top, width, height);
     Invalidate();
 }

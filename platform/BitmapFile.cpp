@@ -11,9 +11,9 @@
 
 namespace {
 
-// A face or preview is drawn at most 600 pixels square; this admits any photograph a user
-// might take for a face while a hostile header cannot make us allocate gigabytes.
-constexpr std::uint64_t maxDecodedBytes = 128ull * 1024 * 1024;
+// A face or preview is drawn at most 600 pixels square; 4096 x 4096 pixels at 4 bytes each
+// admits any picture a user might take for a face, while no file, however small, costs more.
+constexpr std::uint64_t maxDecodedBytes = 64ull * 1024 * 1024;
 
 std::uint32_t u16(const QByteArray& b, int at) {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;

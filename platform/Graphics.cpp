@@ -577,19 +577,27 @@ void TBitmap::Assign(const TBitmap* source) {
 }
 
 void TBitmap::SetImage(const QImage& image) {
-    // Through 32 bits, which drops any alpha as the canvas always has, to 3 bytes a pixel.
-    // Converted here, one row after another: Qt would convert an image this large in a pool
-    // of threads, which then stay for half a minute.
-    const QImage wide = image.format() == QImage::Format_RGB32
-                            ? image
-                            : image.convertToFormat(QImage::Format_RGB32);
-    QImage packed(wide.size(), QImage::Format_RGB888);
-    if (packed.isNull() && !wide.isNull())
+    // To 3 bytes a pixel, dropping any alpha as the canvas always has. Other formats go through
+    // 32 bits a strip of rows at a time: converted whole, a small file of a large picture (run
+    // lengths, few colours) would cost its 32-bit picture besides the packed one, and Qt would
+    // convert an image this large in a pool of threads, which then stay for half a minute.
+    QImage packed(image.size(), QImage::Format_RGB888);
+    if (packed.isNull() && !image.isNull())
         throw EOutOfResources("Out of system resources");
-    for (int y = 0; y < wide.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(wide.constScanLine(y));
+    const bool wide = image.format() == QImage::Format_RGB32;
+    const int stripRows = std::max(1, 65536 / std::max(image.width(), 1));
+    QImage strip;
+    for (int y = 0; y < image.height(); ++y) {
+        if (!wide && y % stripRows == 0) {
+            const int rows = std::min(stripRows, image.height() - y);
+            strip = image.copy(0, y, image.width(), rows).convertToFormat(QImage::Format_RGB32);
+            if (strip.isNull())
+                throw EOutOfResources("Out of system resources");
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(wide ? image.constScanLine(y)
+                                                              : strip.constScanLine(y % stripRows));
         uchar* to = packed.scanLine(y);
-        for (int x = 0; x < wide.width(); ++x, to += 3) {
+        for (int x = 0; x < image.width(); ++x, to += 3) {
             to[0] = static_cast<uchar>(qRed(from[x]));
             to[1] = static_cast<uchar>(qGreen(from[x]));
             to[2] = static_cast<uchar>(qBlue(from[x]));

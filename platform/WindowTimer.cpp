@@ -1,77 +1,116 @@
 #include "WindowTimer.h"
 
+#include "SystemClock.h"
+
 #include <QObject>
 #include <QTimerEvent>
-#include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace platform {
 namespace {
 
-class EventLoopTimer final : public QObject, public WindowTimer {
+constexpr std::uint32_t longestPeriod = std::numeric_limits<std::int32_t>::max();
+
+// The tick count wraps; unsigned arithmetic wraps without undefined behaviour.
+std::int32_t wrapping(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
+}
+std::uint32_t bits(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+class PhasedTimer final : public WindowTimer {
 public:
+    explicit PhasedTimer(std::unique_ptr<Alarm> alarm) : alarm_(std::move(alarm)) {
+        alarm_->OnAlarm = [this] { Expire(); };
+    }
+    ~PhasedTimer() override { alarm_->Cancel(); }
+
     bool Start(std::uint32_t periodMs) override {
         Stop();
-        if (periodMs > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        if (periodMs == 0 || periodMs > longestPeriod)
             return false;
-        period_ = static_cast<int>(periodMs);
-        id_ = startTimer(period_, Qt::PreciseTimer);
-        return id_ != 0;
+        due_ = wrapping(bits(GetTickCount()) + periodMs);
+        if (!alarm_->Set(periodMs))
+            return false;
+        period_ = periodMs;
+        return true;
     }
     void Stop() override {
-        if (id_ != 0)
-            killTimer(id_);
-        id_ = 0;
-        for (const Relay& relay : relays_)
-            killTimer(relay.id);
-        relays_.clear();
-        ++generation_;
-    }
-    ~EventLoopTimer() override { Stop(); }
-
-protected:
-    void timerEvent(QTimerEvent* event) override {
-        const int id = event->timerId();
-        if (id != id_ && std::none_of(relays_.begin(), relays_.end(),
-                                      [id](const Relay& relay) { return relay.id == id; }))
-            return;
-        if (!OnTimer)
-            return;
-        // Qt holds back a timer's next event until the handler of its last one has returned,
-        // so a modal loop inside the handler would see no expiry at all. A relay of the same
-        // period, started at this expiry and so in the same phase, carries the expiries into
-        // such a loop until the handler returns.
-        const Relay relay{startTimer(period_, Qt::PreciseTimer), generation_};
-        if (relay.id != 0)
-            relays_.push_back(relay);
-        OnTimer();
-        // A restart inside the handler has ended the relay already; its id may be in use again.
-        const auto left = std::find(relays_.begin(), relays_.end(), relay);
-        if (relay.id != 0 && left != relays_.end()) {
-            killTimer(relay.id);
-            relays_.erase(left);
-        }
+        alarm_->Cancel();
+        period_ = 0;
     }
 
 private:
-    struct Relay {
-        int id = 0;
-        unsigned generation = 0;
-        bool operator==(const Relay&) const = default;
-    };
+    void Expire() {
+        if (period_ == 0)
+            return;
+        const std::int32_t now = GetTickCount();
+        // The phase points that passed while the expiry waited are this one expiry. Both terms
+        // stay below 2^31, so their sum is exact.
+        const std::int32_t late = wrapping(bits(now) - bits(due_));
+        const std::uint32_t missed = late > 0 ? bits(late) / period_ : 0;
+        due_ = wrapping(bits(due_) + missed * period_ + period_);
+        const auto delay = bits(wrapping(bits(due_) - bits(now)));
+        // Without a timer for the next expiry the timer stops, as a window timer the system
+        // took back would; the pool's next restart asks again.
+        if (!alarm_->Set(delay))
+            period_ = 0;
+        if (OnTimer)
+            OnTimer();
+    }
 
+    std::unique_ptr<Alarm> alarm_;
+    std::uint32_t period_ = 0;
+    // The tick count of the next phase point.
+    std::int32_t due_ = 0;
+};
+
+// Each wake-up is a timer of its own, killed when it fires: Qt holds back a timer's next
+// event until the handler of its last one has returned, so a wake-up set inside a handler
+// must not be the timer whose handler is running.
+class EventLoopAlarm final : public QObject, public Alarm {
+public:
+    ~EventLoopAlarm() override { Cancel(); }
+
+    bool Set(std::uint32_t delayMs) override {
+        Cancel();
+        if (delayMs > longestPeriod)
+            return false;
+        id_ = startTimer(static_cast<int>(delayMs), Qt::PreciseTimer);
+        return id_ != 0;
+    }
+    void Cancel() override {
+        if (id_ != 0)
+            killTimer(id_);
+        id_ = 0;
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != id_ || id_ == 0)
+            return;
+        Cancel();
+        if (OnAlarm)
+            OnAlarm();
+    }
+
+private:
     int id_ = 0;
-    int period_ = 0;
-    // One per handler still running, innermost last.
-    std::vector<Relay> relays_;
-    unsigned generation_ = 0;
 };
 
 } // namespace
 
+std::unique_ptr<WindowTimer> CreatePhasedTimer(std::unique_ptr<Alarm> alarm) {
+    return std::make_unique<PhasedTimer>(std::move(alarm));
+}
+
+std::unique_ptr<Alarm> CreateEventLoopAlarm() {
+    return std::make_unique<EventLoopAlarm>();
+}
+
 std::unique_ptr<WindowTimer> CreateEventLoopTimer() {
-    return std::make_unique<EventLoopTimer>();
+    return CreatePhasedTimer(CreateEventLoopAlarm());
 }
 
 } // namespace platform

@@ -3,8 +3,15 @@
 #include "Graphics.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,46 @@ std::string declaredBmp(std::int32_t width, std::int32_t height, int bits, int c
     return bytes;
 }
 
+// A whole BMP file: headers, a grey palette for 8 bits or fewer, then the pixel data as given.
+std::string bmpFile(std::int32_t width, std::int32_t height, int bits, int compression,
+                    const std::string& pixels) {
+    const std::uint32_t colours = bits <= 8 ? 1u << bits : 0;
+    const std::uint32_t offset = 54 + 4 * colours;
+    std::string bytes(offset, '\0');
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, std::uint32_t(offset + pixels.size()), 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, std::uint32_t(bits), 2);
+    put(30, std::uint32_t(compression), 4);
+    put(34, std::uint32_t(pixels.size()), 4);
+    put(46, colours, 4);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        put(54 + 4 * i, (i * 255 / std::max(colours - 1, 1u)) * 0x010101u, 4);
+    return bytes + pixels;
+}
+
+// Run-length data that sets every pixel of every row, in runs of up to 255 pixels.
+std::string everyPixelInRuns(int width, int height) {
+    std::string data;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255) {
+            data += char(std::min(left, 255));
+            data += char(y % 7 + 1);
+        }
+        data += std::string("\0\0", 2); // end of row
+    }
+    return data + std::string("\0\1", 2); // end of picture
+}
+
 class BitmapFileTest : public ::testing::Test {
 protected:
     void SetUp() override { face.SetImage(sample()); }
@@ -67,6 +114,21 @@ TEST_F(BitmapFileTest, LoadsEveryPixelOfABmp) {
     EXPECT_EQ(pixels(), flipped);
     // A read picture keeps 3 bytes a pixel: a 600-pixel skin is held in 1 MiB, not 1.4.
     EXPECT_EQ(face.Image().depth(), 24);
+}
+
+// A picture of few colours is read into an indexed or one-bit image and widened a strip of rows
+// at a time; every row of every strip keeps its pixels.
+TEST_F(BitmapFileTest, LoadsEveryPixelOfAPictureOfFewColours) {
+    for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+        QImage few(300, 700, format);
+        few.setColorTable({0xFF102030, 0xFFF0E0D0});
+        for (int y = 0; y < few.height(); ++y)
+            for (int x = 0; x < few.width(); ++x)
+                few.setPixel(x, y, (x * 7 + y * 3) % 5 == 0 ? 0 : 1);
+        folder.Write("few.bmp", EncodedImage(few, "BMP"));
+        EXPECT_EQ(failureOf(folder.Path() + "few.bmp"), "") << format;
+        EXPECT_EQ(pixels(), few.convertToFormat(QImage::Format_RGB32)) << format;
+    }
 }
 
 TEST_F(BitmapFileTest, NameThatIsNotUtf8Loads) {
@@ -109,6 +171,87 @@ TEST_F(BitmapFileTest, FilesThatAreNoValidBmpAreRejectedAndChangeNothing) {
         folder.Write("face.bmp", c.bytes);
         EXPECT_EQ(failureOf(folder.Path() + "face.bmp"), "graphic: Bitmap image is not valid")
             << c.name;
+        expectUnchanged();
+    }
+}
+
+// Peak resident memory, in KiB, that loading the file adds: measured in a child process, which
+// starts from the parent's present size and lives only for the load. -1 when it fails.
+long peakGrowthOfLoading(const std::string& path) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto status = [](const char* field) {
+            std::ifstream in("/proc/self/status");
+            std::string line;
+            while (std::getline(in, line))
+                if (line.starts_with(field))
+                    return std::atol(line.c_str() + std::strlen(field));
+            return -1L;
+        };
+        const long before = status("VmRSS:");
+        long growth = -1;
+        try {
+            TBitmap bitmap;
+            bitmap.LoadFromFile(path);
+            growth = status("VmHWM:") - before;
+        } catch (...) {
+        }
+        (void)!write(pipeEnds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long growth = -1;
+    if (child < 0 || read(pipeEnds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    close(pipeEnds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return growth;
+}
+
+// The costliest files there are: 4096 x 4096 pixels, a picture of 64 MiB at 4 bytes a pixel, in
+// a file of a few kilobytes or stored plainly. Each loads, within a bounded peak; one more row
+// or column is refused, as is a 1 KiB file of 5792 x 5792 pixels (128 MiB at 4 bytes a pixel).
+TEST_F(BitmapFileTest, APictureCostsAtMost64MiBDecoded) {
+    constexpr int side = 4096;
+    // The decoded picture, its copy at 3 bytes a pixel, and room for the reader's own buffers.
+    constexpr long peakBoundKiB = 128 * 1024;
+    // The address sanitizer's allocator keeps freed blocks in quarantine, so under it the peak
+    // is its own, not the program's.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr bool peakIsTheProgramsOwn = false;
+#else
+    constexpr bool peakIsTheProgramsOwn = true;
+#endif
+    const struct {
+        const char* name;
+        std::string bytes;
+    } largest[] = {
+        {"RLE8", bmpFile(side, side, 8, 1, everyPixelInRuns(side, side))},
+        {"RLE8, end of picture at once", bmpFile(side, side, 8, 1, std::string("\0\1", 2))},
+        {"RLE4", bmpFile(side, side, 4, 2, everyPixelInRuns(side, side))},
+        {"1 bit", bmpFile(side, side, 1, 0, std::string(side / 8 * side, '\x5A'))},
+        {"24 bits", bmpFile(side, side, 24, 0, std::string(side * 3 * side, '\x77'))},
+        {"32 bits", bmpFile(side, side, 32, 0, std::string(side * 4 * side, '\x33'))},
+    };
+    for (const auto& c : largest) {
+        folder.Write("large.bmp", c.bytes);
+        const long growth = peakGrowthOfLoading(folder.Path() + "large.bmp");
+        std::printf("%s, %zu bytes: peak resident memory +%ld KiB\n", c.name, c.bytes.size(),
+                    growth);
+        EXPECT_GT(growth, 0) << c.name;
+        if (peakIsTheProgramsOwn) {
+            EXPECT_LE(growth, peakBoundKiB) << c.name;
+        }
+    }
+    for (const std::string& bytes : {bmpFile(side, side + 1, 8, 1, std::string("\0\1", 2)),
+                                     bmpFile(side * side + 1, 1, 8, 1, std::string("\0\1", 2)),
+                                     bmpFile(5792, 5792, 8, 1, std::string("\0\1", 2))}) {
+        folder.Write("large.bmp", bytes);
+        EXPECT_EQ(failureOf(folder.Path() + "large.bmp"), "graphic: Bitmap image is not valid");
         expectUnchanged();
     }
 }

@@ -9,7 +9,9 @@
 #include <QPalette>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -495,6 +497,68 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
         // A paint with nothing changed composes nothing.
         paint(shown, screen, true);
         EXPECT_TRUE(shown.LastPaintedRects().empty());
+    }
+}
+
+// How many pixels of two pictures of one size differ.
+long DifferingPixels(const QImage& a, const QImage& b) {
+    EXPECT_EQ(a.size(), b.size());
+    long count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            count += (a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u);
+    return count;
+}
+
+// Whatever changes between two paints, the second shows the whole picture of the new inputs:
+// each input of the kept picture, and a size changed and set back, which clears the buffer
+// while the inputs end as they were.
+TEST_F(FaceTest, EveryChangeBetweenTwoPaintsShowsTheWholeNewPicture) {
+    const struct {
+        const char* What;
+        std::function<void(ExposedClock&)> Change;
+    } changes[] = {
+        {"colour", [](ExposedClock& k) { k.SetColor(clBlue); }},
+        {"outlined hands", [](ExposedClock& k) { k.AnalogOptions().SetSolidHands(false); }},
+        {"marks", [](ExposedClock& k) { k.AnalogOptions().SetDrawMarks(true); }},
+        {"no second hand", [](ExposedClock& k) { k.AnalogOptions().SetShowSecondHand(false); }},
+        {"hour hand colour", [](ExposedClock& k) { k.AnalogOptions().SetHourHandColor(clGray); }},
+        {"minute hand width", [](ExposedClock& k) { k.AnalogOptions().SetMinuteHandWidth(6); }},
+        {"second hand length", [](ExposedClock& k) { k.AnalogOptions().SetSecondHandLength(40); }},
+        {"another face", [](ExposedClock& k) { SetPlainSkin(k.AnalogOptions().ClockFace(), 30); }},
+        {"size changed and set back",
+         [](ExposedClock& k) {
+             k.SetBounds(0, 0, 300, 300);
+             k.SetBounds(0, 0, 225, 225);
+         }},
+    };
+    const auto configure = [](ExposedClock& k) {
+        k.SetBounds(0, 0, 225, 225);
+        k.SetColor(clFuchsia);
+        k.AnalogOptions().SetDrawMarks(false);
+        SetCoordinateSkin(k.AnalogOptions().ClockFace(), 64, 64);
+        k.UpdateDisplayTime(platform::EncodeTime(10, 25, 42, 0));
+    };
+    const auto paint = [](ExposedClock& k, QImage& on, bool retained) {
+        QPainter painter(&on);
+        k.RenderAnalogTo(painter, retained);
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.What);
+        ExposedClock shown(nullptr);
+        configure(shown);
+        QImage screen(225, 225, QImage::Format_RGB32);
+        paint(shown, screen, false);
+        c.Change(shown);
+        paint(shown, screen, true);
+
+        ExposedClock fresh(nullptr);
+        configure(fresh);
+        c.Change(fresh);
+        QImage expected(225, 225, QImage::Format_RGB32);
+        paint(fresh, expected, false);
+        EXPECT_EQ(DifferingPixels(shown.FaceBuffer().Image(), expected), 0);
+        EXPECT_EQ(DifferingPixels(screen, expected), 0);
     }
 }
 

@@ -68,6 +68,44 @@ TEST(ShippedSkins, KeyColourOnlyWhereTheDesktopShouldShow) {
     }
 }
 
+// The settings dialog's preview takes the bottom-left pixel as its see-through colour.
+TEST(ShippedSkins, CornersAreTheKeyColour) {
+    for (const char* name : shipped) {
+        const QImage image = load(name).image;
+        for (const QPoint corner : {QPoint(0, 599), QPoint(0, 0), QPoint(599, 0), QPoint(599, 599)})
+            EXPECT_EQ(image.pixel(corner) | 0xFF000000u, key)
+                << name << " " << corner.x() << "," << corner.y();
+    }
+}
+
+// The keyed corners lie outside the circle that the clock cuts the face to: at no size from 50
+// to 600 pixels does one of their pixels reach the face, which shows the key colour only in
+// Ring's opening.
+TEST(ShippedSkins, TheKeyedCornersNeverReachTheFace) {
+    for (const char* name : shipped) {
+        TBitmap skin;
+        skin.LoadFromFile(folder + name);
+        const bool ring = std::string(name) == "Ring.bmp";
+        for (int size = 50; size <= 600; ++size) {
+            QImage shown(size, size, QImage::Format_RGB32);
+            shown.fill(0xFF000000u);
+            TCanvas canvas(&shown);
+            canvas.SetEllipticClip({0, 0, size, size});
+            canvas.StretchDraw({0, 0, size, size}, skin);
+            const double r = size / 2.0;
+            int keyed = 0;
+            for (int y = 0; y < size; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                for (int x = 0; x < size; ++x)
+                    if ((line[x] | 0xFF000000u) == key &&
+                        (!ring || std::hypot(x + 0.5 - r, y + 0.5 - r) > r * 0.7))
+                        ++keyed;
+            }
+            ASSERT_EQ(keyed, 0) << name << " at " << size << " px";
+        }
+    }
+}
+
 TEST(ShippedSkins, RingDialIsOpenInTheMiddleOnly) {
     const Face face = load("Ring.bmp");
     const QImage& image = face.image;

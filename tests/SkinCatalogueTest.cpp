@@ -53,6 +53,10 @@ TEST_F(SkinCatalogueTest, PassesOverHiddenFilesFoldersAndOtherKinds) {
     addSkin("Shown.bmp");
     addSkin(".Hidden.bmp");
     addSkin(".bmp");
+    // No line of the settings file could hold these names.
+    addSkin("Line\nFeed.bmp");
+    addSkin("Carriage\rReturn.bmp");
+    addSkin("\r\n.bmp");
     ASSERT_EQ(mkdir((skins() + "Folder.bmp").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo((skins() + "Pipe.bmp").c_str(), 0644), 0);
     addSkin("target");

@@ -80,6 +80,21 @@ TEST_F(SkinPreviewTest, EnlargesASmallPictureToTheBox) {
     EXPECT_EQ(image.pixel(20, 123), blue);
 }
 
+// Ring's open middle is the key colour, as are the corners of every shipped skin, so the group
+// box shows through both and no magenta is left.
+TEST_F(SkinPreviewTest, TheShippedRingShowsThroughItsMiddle) {
+    preview.LoadFromFile(VELMORA_SKINS_DIR "/Ring.bmp");
+    const QImage image = shown();
+    EXPECT_EQ(image.pixel(64, 64), background);
+    EXPECT_EQ(image.pixel(0, 128), background);
+    EXPECT_NE(image.pixel(64, 3), background); // the ring itself
+    int magenta = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            magenta += (image.pixel(x, y) | 0xFF000000u) == 0xFFFF00FFu;
+    EXPECT_EQ(magenta, 0);
+}
+
 TEST_F(SkinPreviewTest, AFailedLoadKeepsThePreviousPicture) {
     const std::string good = save("good.bmp", KeyedPicture(16, 16, blue, green));
     preview.LoadFromFile(good);

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using fakes::Started;
@@ -22,6 +23,7 @@ using fakes::TimerCall;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Pair;
 
 namespace {
 
@@ -562,6 +564,31 @@ TEST_F(TimerPoolTest, NestedPassMayRemoveTheTriggerThatTheOuterPassIsRunning) {
     EXPECT_THAT(fired, ElementsAre(Fired{0, 0, 2}, Fired{0, 0, 1}));
     EXPECT_THAT(Handles(), ElementsAre(follower));
     EXPECT_THAT(services.Texts, IsEmpty());
+}
+
+// The clock's trigger on the program's own window timer, under a test's event loop: the expiry
+// due at 500 ms comes 200 ms late and its callback runs a modal loop for a second. The loop
+// receives the expiries at 1000 and 1500 ms, in the phase of the timer's start, and the trigger
+// fires at 1500 (800 ms after its late firing), 2000 and 2500 ms.
+TEST(TimerPoolPhaseTest, ALateExpiryWhoseCallbackRunsAModalLoopMovesNoLaterOne) {
+    TestServices services;
+    fakes::FakeTickCount ticks{services, 0};
+    fakes::FakeEventLoop loop{services, ticks};
+    loop.Lateness = [](std::int32_t due) { return due == 500 ? 200 : 0; };
+    TVpTimerPool pool{nullptr};
+    // The tick count at each firing, with the trigger's elapsed time.
+    std::vector<std::pair<std::int32_t, std::int32_t>> firings;
+    pool.AddTrigger(500, [&](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t elapsed) {
+        firings.emplace_back(ticks.Now(), elapsed);
+        if (firings.size() == 1)
+            loop.RunUntil(ticks.Now() + 1000);
+    });
+
+    loop.RunUntil(2600);
+
+    EXPECT_THAT(loop.Delivered, ElementsAre(700, 1000, 1500, 2000, 2500));
+    EXPECT_THAT(firings,
+                ElementsAre(Pair(700, 700), Pair(1500, 1500), Pair(2000, 2000), Pair(2500, 2500)));
 }
 
 TEST(TimerPoolEventLoopTest, ACallbackInAModalLoopSeesTheOtherTriggerFire) {

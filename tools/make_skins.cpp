@@ -175,6 +175,22 @@ void punchHole(QImage& image, double radius) {
     }
 }
 
+// The settings dialog's preview takes the bottom-left pixel as its see-through colour. The
+// clock cuts the face to the inscribed circle; beyond it by the 12 pixels that one pixel of
+// the smallest clock covers, no stretch of the face ever reaches, so the clock is unchanged.
+void keyCorners(QImage& image) {
+    constexpr double radius = side / 2.0 + 12;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - centre;
+            const double dy = y + 0.5 - centre;
+            if (dx * dx + dy * dy >= radius * radius)
+                line[x] = key;
+        }
+    }
+}
+
 struct Design {
     const char* file;
     std::function<void(QPainter&)> draw;
@@ -209,6 +225,7 @@ int main(int argc, char** argv) {
         // Punched after the antialiased drawing, so no blend with the key colour exists.
         if (design.hole > 0)
             punchHole(image, design.hole);
+        keyCorners(image);
         const QString path = folder + QLatin1Char('/') + QLatin1String(design.file);
         if (!image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
             std::fprintf(stderr, "make_skins: cannot write %s\n", qPrintable(path));

@@ -4,8 +4,11 @@
 #include "TestServices.h"
 #include "WindowTimer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -138,6 +141,82 @@ private:
     TestServices& services_;
     std::int32_t now_ = 0;
     int reads_ = 0;
+};
+
+// The event loop of the test's window timers: the program's own phased timers, each on an alarm
+// that this loop delivers at the fake tick count when it comes due, moving the count on. A
+// handler may run the loop again, as a modal loop does.
+class FakeEventLoop {
+public:
+    FakeEventLoop(TestServices& services, FakeTickCount& ticks)
+        : services_(services), ticks_(ticks) {
+        services_.SetWindowTimers([this] {
+            alarms_.push_back(std::make_shared<Pending>());
+            return platform::CreatePhasedTimer(std::make_unique<FakeAlarm>(alarms_.back()));
+        });
+    }
+    ~FakeEventLoop() { services_.SetWindowTimers({}); }
+    FakeEventLoop(const FakeEventLoop&) = delete;
+    FakeEventLoop& operator=(const FakeEventLoop&) = delete;
+
+    // How many milliseconds after its due tick count the wake-up due then comes; none unless
+    // set.
+    std::function<std::int32_t(std::int32_t due)> Lateness;
+    // The tick counts at which wake-ups were delivered, in order.
+    std::vector<std::int32_t> Delivered;
+
+    // Delivers every wake-up that comes due up to the tick count `until` (a later one than
+    // the count now), earliest first, then leaves the count at `until`.
+    void RunUntil(std::int32_t until) {
+        for (;;) {
+            std::shared_ptr<Pending> next;
+            std::int32_t at = 0;
+            for (const auto& alarm : alarms_) {
+                if (!alarm->due || !alarm->owner)
+                    continue;
+                const std::int32_t comes = *alarm->due + (Lateness ? Lateness(*alarm->due) : 0);
+                if (comes <= until && (!next || comes < at)) {
+                    next = alarm;
+                    at = comes;
+                }
+            }
+            if (!next)
+                break;
+            // One that came due while a handler kept the loop busy comes now.
+            ticks_.Set(std::max(at, ticks_.Now()));
+            next->due.reset();
+            Delivered.push_back(ticks_.Now());
+            if (next->owner->OnAlarm)
+                next->owner->OnAlarm();
+        }
+        ticks_.Set(std::max(until, ticks_.Now()));
+    }
+
+private:
+    struct Pending {
+        std::optional<std::int32_t> due;
+        platform::Alarm* owner = nullptr;
+    };
+    class FakeAlarm final : public platform::Alarm {
+    public:
+        explicit FakeAlarm(std::shared_ptr<Pending> pending) : pending_(std::move(pending)) {
+            pending_->owner = this;
+        }
+        ~FakeAlarm() override { pending_->owner = nullptr; }
+        bool Set(std::uint32_t delayMs) override {
+            pending_->due = static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(platform::GetTickCount()) + delayMs);
+            return true;
+        }
+        void Cancel() override { pending_->due.reset(); }
+
+    private:
+        std::shared_ptr<Pending> pending_;
+    };
+
+    TestServices& services_;
+    FakeTickCount& ticks_;
+    std::vector<std::shared_ptr<Pending>> alarms_;
 };
 
 } // namespace fakes
