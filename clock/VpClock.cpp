@@ -298,7 +298,7 @@ void TVpCustomClock::SetDisplayMode(TVpClockDisplayMode value) {
         // widget's own surface can be drawn on only while it paints.
         TCanvas& canvas = faceBuffer_->Canvas();
         canvas.BrushColor = Color();
-        canvas.FillRect(ClientRect());
+        canvas.FillRect(PictureRect());
         shownValid_ = false;
     } else {
         savedHeight_ = Height();
@@ -348,9 +348,25 @@ void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
     // The buffer goes first: a size it cannot take is refused before the control, and a
     // window fitted to it, have grown.
     if (faceBuffer_)
-        faceBuffer_->SetSize(width, height);
+        faceBuffer_->SetSize(clockgeometry::PhysicalSide(width, pixelRatio_),
+                             clockgeometry::PhysicalSide(height, pixelRatio_));
     TVpCustomControl::SetBounds(left, top, width, height);
     Invalidate();
+}
+
+void TVpCustomClock::SetPixelRatio(double value) {
+    if (!std::isfinite(value) || value <= 0 || value == pixelRatio_)
+        return;
+    // The buffer goes first, as in SetBounds: a size it cannot take leaves the old ratio.
+    faceBuffer_->SetSize(clockgeometry::PhysicalSide(Width(), value),
+                         clockgeometry::PhysicalSide(Height(), value));
+    pixelRatio_ = value;
+    Invalidate();
+}
+
+TRect TVpCustomClock::PictureRect() const {
+    return {0, 0, clockgeometry::PhysicalSide(Width(), pixelRatio_),
+            clockgeometry::PhysicalSide(Height(), pixelRatio_)};
 }
 
 void TVpCustomClock::Paint() {
