@@ -145,7 +145,8 @@ public:
     void SetSecondOffset(int value);
 
     // Device pixels per logical pixel of the screen the clock shows on. The size stays logical;
-    // FaceBuffer, Picture() and LastPaintedRects() are in physical pixels, PictureRect() big.
+    // FaceBuffer, Picture() and LastPaintedRects() are in physical pixels, as many as
+    // PictureRect() says.
     // Values that are not positive and finite are ignored.
     double PixelRatio() const { return pixelRatio_; }
     void SetPixelRatio(double value);
