@@ -458,7 +458,8 @@ TEST_F(ClockControlTest, ThePixelRatioSizesThePictureAndRepaintsOnlyOnAChange) {
     };
     for (const Case c : {Case{225, 225, 1.5, 338, 338}, Case{225, 225, 1.25, 281, 281},
                          Case{225, 225, 1.75, 394, 394}, Case{137, 50, 1.25, 171, 63},
-                         Case{301, 300, 1.5, 452, 450}, Case{225, 225, 2, 450, 450}}) {
+                         Case{301, 300, 1.5, 452, 450}, Case{225, 225, 2, 450, 450},
+                         Case{225, 225, 0.5, 113, 113}}) {
         SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Ratio);
         // Either order gives the same picture.
         clock.SetPixelRatio(1);

@@ -338,6 +338,27 @@ TEST(ClockRatioTest, TheSkinFillsTheDialWithoutASeam) {
     }
 }
 
+// Tiny clocks and ratios below 1 paint within their picture: a mark, a hand or the cap that
+// would reach past it is cut off, and a picture of no pixels paints nothing.
+TEST(ClockRatioTest, TinyClocksAndSmallRatiosPaint) {
+    for (const int size : {0, 1, 2, 5, 12})
+        for (const double ratio : {0.3, 0.5, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << size << " at " << ratio);
+            TVpClock clock(nullptr);
+            Configure(clock, size, ratio);
+            clock.AnalogOptions().SetDrawMarks(true);
+            SetPlainSkin(clock.AnalogOptions().ClockFace(), 16);
+            clock.UpdateDisplayTime(platform::EncodeTime(7, 40, 20, 0));
+            const int n = cg::PhysicalSide(size, ratio);
+            const QImage image = FullPaint(clock);
+            EXPECT_EQ(clock.FaceBuffer().Width(), n);
+            EXPECT_EQ(clock.FaceBuffer().Height(), n);
+            if (n > 0) {
+                EXPECT_EQ(image, clock.FaceBuffer().Image());
+            }
+        }
+}
+
 // A clock moved to a screen of another ratio composes its whole picture again at that ratio,
 // and a retained target is sent all of it; back at 1 it is the picture it was.
 TEST(ClockRatioTest, AChangeOfRatioRecomposesTheWholeFace) {
