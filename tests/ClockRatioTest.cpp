@@ -73,126 +73,75 @@ TPoint Offset(TPoint from, Direction d, int steps) {
 // Every length worked out by hand from the rule for one size and ratio. The times put each
 // hand on an axis, where a kite's tip and shoulders are single pixels; the free direction is
 // the one in which no hand points.
-struct RatioCase {
+struct RatioSetup {
     int Size;
     double Ratio;
     int Skin;
     int Hour;
     int Minute;
     int Second;
+};
+struct Pointing {
     Direction Hands[3];
     Direction Free;
+};
+struct RatioSizes {
     int Physical;
+    int Cap;
+    int Inset;
+    // The mark pattern's first pixel from the mark's centre, and the cell of each pixel.
+    int MarkFirst;
+    const char* MarkCells;
+};
+struct RatioCase {
+    RatioSetup In;
+    Pointing To;
+    RatioSizes Out;
     int Lengths[3];
     int HalfWidths[3];
     int Shoulders[3];
-    int Cap;
-    int Inset;
-    // The mark pattern's first pixel from the mark's centre and the cell of each pixel.
-    int MarkFirst;
-    const char* MarkCells;
 };
 
 // 225 at 2: r = 225, L = 112, 168, 180, W = 10, 6, 2, q = 28, 42, 0, c = round(9 + 2).
 // 225 at 1.5: 337.5 rounds up to 338, r = 169, L = 84, 126, 135, W = 7.5, 4.5, 1.5 to even:
 // 8, 4, 2, q = 21, 31, 0, c = round(6.76 + 1.5), inset 4.5 to even: 4.
 const RatioCase ratioCases[] = {
-    {225,
-     2.0,
-     600,
-     3,
-     0,
-     45,
-     {right, up, left},
-     down,
-     450,
+    {{225, 2.0, 600, 3, 0, 45},
+     {{right, up, left}, down},
+     {450, 11, 6, -2, "001122"},
      {112, 168, 180},
      {10, 6, 2},
-     {28, 42, 0},
-     11,
-     6,
-     -2,
-     "001122"},
-    {225,
-     1.5,
-     225,
-     9,
-     0,
-     30,
-     {left, up, down},
-     right,
-     338,
+     {28, 42, 0}},
+    {{225, 1.5, 225, 9, 0, 30},
+     {{left, up, down}, right},
+     {338, 8, 4, -1, "0112"},
      {84, 126, 135},
      {8, 4, 2},
-     {21, 31, 0},
-     8,
-     4,
-     -1,
-     "0112"},
-    {225,
-     1.5,
-     338,
-     6,
-     0,
-     15,
-     {down, up, right},
-     left,
-     338,
+     {21, 31, 0}},
+    {{225, 1.5, 338, 6, 0, 15},
+     {{down, up, right}, left},
+     {338, 8, 4, -1, "0112"},
      {84, 126, 135},
      {8, 4, 2},
-     {21, 31, 0},
-     8,
-     4,
-     -1,
-     "0112"},
-    {137,
-     1.5,
-     64,
-     3,
-     0,
-     45,
-     {right, up, left},
-     down,
-     206,
+     {21, 31, 0}},
+    {{137, 1.5, 64, 3, 0, 45},
+     {{right, up, left}, down},
+     {206, 6, 4, -1, "0112"},
      {51, 77, 82},
      {8, 4, 2},
-     {12, 19, 0},
-     6,
-     4,
-     -1,
-     "0112"},
-    {50,
-     2.0,
-     50,
-     6,
-     0,
-     15,
-     {down, up, right},
-     left,
-     100,
+     {12, 19, 0}},
+    {{50, 2.0, 50, 6, 0, 15},
+     {{down, up, right}, left},
+     {100, 4, 6, -2, "001122"},
      {25, 37, 40},
      {10, 6, 2},
-     {6, 9, 0},
-     4,
-     6,
-     -2,
-     "001122"},
-    {600,
-     2.0,
-     600,
-     9,
-     0,
-     30,
-     {left, up, down},
-     right,
-     1200,
+     {6, 9, 0}},
+    {{600, 2.0, 600, 9, 0, 30},
+     {{left, up, down}, right},
+     {1200, 26, 6, -2, "001122"},
      {300, 450, 480},
      {10, 6, 2},
-     {75, 112, 0},
-     26,
-     6,
-     -2,
-     "001122"},
+     {75, 112, 0}},
 };
 
 TEST(ClockRatioTest, HandsCapInsetAndMarksFollowTheScaledLengths) {
@@ -200,22 +149,23 @@ TEST(ClockRatioTest, HandsCapInsetAndMarksFollowTheScaledLengths) {
     const QRgb colours[3] = {rgb(hourColor), rgb(clBlue), rgb(clRed)};
     const char* names[3] = {"hour", "minute", "second"};
     for (const RatioCase& c : ratioCases) {
-        SCOPED_TRACE(testing::Message() << c.Size << " at " << c.Ratio << ", skin " << c.Skin);
+        SCOPED_TRACE(testing::Message()
+                     << c.In.Size << " at " << c.In.Ratio << ", skin " << c.In.Skin);
         TVpClock clock(nullptr);
-        Configure(clock, c.Size, c.Ratio);
+        Configure(clock, c.In.Size, c.In.Ratio);
         clock.AnalogOptions().SetDrawMarks(true);
-        SetPlainSkin(clock.AnalogOptions().ClockFace(), c.Skin);
-        clock.UpdateDisplayTime(platform::EncodeTime(c.Hour, c.Minute, c.Second, 0));
+        SetPlainSkin(clock.AnalogOptions().ClockFace(), c.In.Skin);
+        clock.UpdateDisplayTime(platform::EncodeTime(c.In.Hour, c.In.Minute, c.In.Second, 0));
         const QImage image = FullPaint(clock);
-        ASSERT_EQ(image.size(), QSize(c.Physical, c.Physical));
+        ASSERT_EQ(image.size(), QSize(c.Out.Physical, c.Out.Physical));
         ASSERT_EQ(clock.FaceBuffer().Image(), image);
-        EXPECT_EQ(clock.Width(), c.Size) << "the size stays logical";
+        EXPECT_EQ(clock.Width(), c.In.Size) << "the size stays logical";
 
-        const int n = c.Physical;
+        const int n = c.Out.Physical;
         const TPoint centre{n / 2, n / 2};
         for (int h = 0; h < 3; ++h) {
             SCOPED_TRACE(names[h]);
-            const Direction d = c.Hands[h];
+            const Direction d = c.To.Hands[h];
             const Direction across{-d.Y, d.X};
             EXPECT_EQ(At(image, Offset(centre, d, c.Lengths[h])), colours[h]) << "tip";
             EXPECT_EQ(At(image, Offset(centre, d, c.Lengths[h] + 1)), skin) << "beyond the tip";
@@ -232,26 +182,26 @@ TEST(ClockRatioTest, HandsCapInsetAndMarksFollowTheScaledLengths) {
         }
 
         // The cap's box excludes its right and bottom edges, as every box here does.
-        const int edge = c.Free.X + c.Free.Y > 0 ? c.Cap - 1 : c.Cap;
+        const int edge = c.To.Free.X + c.To.Free.Y > 0 ? c.Out.Cap - 1 : c.Out.Cap;
         EXPECT_EQ(At(image, centre), colours[2]) << "cap centre";
-        EXPECT_EQ(At(image, Offset(centre, c.Free, edge)), rgb(clBlack)) << "cap outline";
-        EXPECT_EQ(At(image, Offset(centre, c.Free, edge + 1)), skin) << "beyond the cap";
+        EXPECT_EQ(At(image, Offset(centre, c.To.Free, edge)), rgb(clBlack)) << "cap outline";
+        EXPECT_EQ(At(image, Offset(centre, c.To.Free, edge + 1)), skin) << "beyond the cap";
 
         // The face's edge, on the row between marks 45 and 44 (left) and on the column
         // between marks 0 and 1 (top), where the circle is almost straight.
         const cg::TFaceFrame frame = cg::FaceFrame(n, n);
-        const int side = static_cast<int>(std::string(c.MarkCells).size());
+        const int side = static_cast<int>(std::string(c.Out.MarkCells).size());
         const int between = (cg::MarkCentre(frame, 45).Y + cg::MarkCentre(frame, 44).Y) / 2;
-        if (c.Size >= 137) {
+        if (c.In.Size >= 137) {
             ASSERT_GT(cg::MarkCentre(frame, 44).Y - cg::MarkCentre(frame, 45).Y, side + 1)
                 << "the marks leave a gap";
             const int column = n - 1 - between;
-            EXPECT_EQ(At(image, {c.Inset - 1, between}), key) << "left of the inset face";
-            EXPECT_EQ(At(image, {c.Inset + 1, between}), skin) << "inside the inset face";
-            EXPECT_EQ(At(image, {column, c.Inset - 1}), key) << "above the inset face";
-            EXPECT_EQ(At(image, {column, c.Inset + 1}), skin) << "inside the inset face";
-            EXPECT_EQ(At(image, {n - c.Inset, n - 1 - between}), key) << "right of the face";
-            EXPECT_EQ(At(image, {n - c.Inset - 2, n - 1 - between}), skin) << "inside";
+            EXPECT_EQ(At(image, {c.Out.Inset - 1, between}), key) << "left of the inset face";
+            EXPECT_EQ(At(image, {c.Out.Inset + 1, between}), skin) << "inside the inset face";
+            EXPECT_EQ(At(image, {column, c.Out.Inset - 1}), key) << "above the inset face";
+            EXPECT_EQ(At(image, {column, c.Out.Inset + 1}), skin) << "inside the inset face";
+            EXPECT_EQ(At(image, {n - c.Out.Inset, n - 1 - between}), key) << "right of the face";
+            EXPECT_EQ(At(image, {n - c.Out.Inset - 2, n - 1 - between}), skin) << "inside";
 
             // Mark 15, a fifth mark: each of its 3 x 3 cells a block of pixels.
             const QRgb blue = rgb(clBlue), black = rgb(clBlack), gray = rgb(clGray);
@@ -260,15 +210,15 @@ TEST(ClockRatioTest, HandsCapInsetAndMarksFollowTheScaledLengths) {
             const TPoint mark = cg::MarkCentre(frame, 15);
             for (int j = 0; j < side; ++j)
                 for (int i = 0; i < side; ++i) {
-                    const int cellColumn = c.MarkCells[i] - '0';
-                    const int cellRow = c.MarkCells[j] - '0';
-                    const TPoint p{mark.X + c.MarkFirst + i, mark.Y + c.MarkFirst + j};
+                    const int cellColumn = c.Out.MarkCells[i] - '0';
+                    const int cellRow = c.Out.MarkCells[j] - '0';
+                    const TPoint p{mark.X + c.Out.MarkFirst + i, mark.Y + c.Out.MarkFirst + j};
                     if (p.X < n) {
                         EXPECT_EQ(At(image, p), fifth[cellRow][cellColumn])
                             << "mark 15 at " << p.X << ", " << p.Y;
                     }
                 }
-            const QRgb beside = At(image, {mark.X + c.MarkFirst - 1, mark.Y});
+            const QRgb beside = At(image, {mark.X + c.Out.MarkFirst - 1, mark.Y});
             EXPECT_TRUE(beside == skin || beside == key) << "left of mark 15";
         }
     }
