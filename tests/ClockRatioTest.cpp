@@ -224,9 +224,10 @@ TEST(ClockRatioTest, HandsCapInsetAndMarksFollowTheScaledLengths) {
     }
 }
 
-// At fractional ratios the skin is stretched onto the physical pixels themselves, one source
-// pixel for each (not a smaller face scaled up), and it reaches the circle's edge all round:
-// no key colour inside the dial, none between the dial and its edge pixels.
+// At whole and fractional ratios the skin is stretched onto the physical pixels themselves, one
+// source pixel for each (not a smaller face scaled up: at 2 a 256-pixel skin gives no 2 x 2
+// blocks), and it reaches the circle's edge all round: no key colour inside the dial, none
+// between the dial and its edge pixels.
 TEST(ClockRatioTest, TheSkinFillsTheDialWithoutASeam) {
     struct Case {
         int Size;
@@ -235,10 +236,10 @@ TEST(ClockRatioTest, TheSkinFillsTheDialWithoutASeam) {
         int SkinWidth;
         int SkinHeight;
     };
-    const Case cases[] = {{225, 1.25, 281, 256, 240}, {225, 1.5, 338, 225, 225},
-                          {225, 1.75, 394, 200, 256}, {137, 1.5, 206, 64, 64},
-                          {50, 1.25, 63, 50, 50},     {301, 1.5, 452, 256, 256},
-                          {600, 1.75, 1050, 256, 256}};
+    const Case cases[] = {{225, 1.25, 281, 256, 240},  {225, 1.5, 338, 225, 225},
+                          {225, 1.75, 394, 200, 256},  {137, 1.5, 206, 64, 64},
+                          {50, 1.25, 63, 50, 50},      {301, 1.5, 452, 256, 256},
+                          {600, 1.75, 1050, 256, 256}, {225, 2, 450, 256, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Size << " at " << c.Ratio);
         TVpClock clock(nullptr);
