@@ -31,14 +31,14 @@ TFaceFrame FaceFrame(int width, int height);
 
 // At a device pixel ratio the face is composed on the physical pixels: the frame, the hand
 // lengths, the shoulders, the marks' places and the cap's r/25 follow from the physical size
-// by the rules as they stand, and each length the rules give in pixels (the face inset, the
+// by the same arithmetic as at ratio 1, and each length given in whole pixels (the face inset, the
 // mark's 3 x 3 pattern, a hand's half-width, the cap's one pixel beyond r/25) is multiplied by
 // the ratio and rounded to the nearest pixel, halves to even. A ratio of 1 changes nothing.
 
 // The physical side of a logical one: what Qt gives a window of that side (QSize times the
 // ratio, qRound: halves away from zero), so the picture fills the window exactly.
 int PhysicalSide(int logical, double ratio);
-// A length that the face rules give in pixels, at the ratio: rounded, halves to even.
+// A length given in whole pixels at ratio 1, at the ratio: rounded, halves to even.
 int ScaledLength(int length, double ratio);
 
 // The client rectangle, shrunk by 3 (scaled) on every side when the marks are drawn.
