@@ -1,6 +1,7 @@
 // One full paint of the analog face and the paint of one tick (only what moved) beside a bare
 // QPainter frame of the same drawing, at the smallest, the default and the largest clock size;
-// heap allocations are counted per paint.
+// heap allocations are counted per paint. The default clock at device pixel ratios 2 and 1.5
+// beside the clock of the same physical size at ratio 1 shows what the sharper face costs.
 #include "SystemServices.h"
 #include "Unit1.h"
 #include "VpClock.h"
@@ -65,10 +66,14 @@ const QImage& Skin() {
 }
 
 // The application's clock at 10:25:42 with the skin as its face, painted once onto a screen
-// picture that keeps what each paint leaves, as the window's does.
+// picture that keeps what each paint leaves, as the window's does; at a pixel ratio the
+// screen has the physical size.
 struct PaintedClock {
-    explicit PaintedClock(int size) : screen(size, size, QImage::Format_RGB32) {
+    explicit PaintedClock(int size, double ratio = 1)
+        : screen(cg::PhysicalSide(size, ratio), cg::PhysicalSide(size, ratio),
+                 QImage::Format_RGB32) {
         clock.SetBounds(0, 0, size, size);
+        clock.SetPixelRatio(ratio);
         clock.SetColor(clFuchsia);
         ApplyStoredHandLayout(clock.AnalogOptions());
         clock.AnalogOptions().ClockFace().SetImage(Skin());
@@ -81,8 +86,13 @@ struct PaintedClock {
     QPainter target{&screen};
 };
 
+// The logical size, and with two arguments the pixel ratio in hundredths.
+double RatioOf(const benchmark::State& state) {
+    return state.range(1) / 100.0;
+}
+
 void BM_FullPaint(benchmark::State& state) {
-    PaintedClock painted(static_cast<int>(state.range(0)));
+    PaintedClock painted(static_cast<int>(state.range(0)), RatioOf(state));
     TVpClock& clock = painted.clock;
     QPainter& target = painted.target;
     // A change of an option's value makes every paint a whole one; the stretched skin is kept,
@@ -102,7 +112,7 @@ void BM_FullPaint(benchmark::State& state) {
 // The paint of one tick: the second hand moves on by a second, and only its old and new boxes
 // are composed and copied onto a target that keeps the previous picture.
 void BM_TickPaint(benchmark::State& state) {
-    PaintedClock painted(static_cast<int>(state.range(0)));
+    PaintedClock painted(static_cast<int>(state.range(0)), RatioOf(state));
     TVpClock& clock = painted.clock;
     QPainter& target = painted.target;
     const TDateTime times[] = {platform::EncodeTime(10, 25, 42, 0),
@@ -172,8 +182,24 @@ void BM_BareQPainterFrame(benchmark::State& state) {
                                          static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_FullPaint)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickPaint)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPaint)
+    ->Args({50, 100})
+    ->Args({225, 100})
+    ->Args({600, 100})
+    ->Args({225, 200})
+    ->Args({450, 100})
+    ->Args({225, 150})
+    ->Args({338, 100})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickPaint)
+    ->Args({50, 100})
+    ->Args({225, 100})
+    ->Args({600, 100})
+    ->Args({225, 200})
+    ->Args({450, 100})
+    ->Args({225, 150})
+    ->Args({338, 100})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQPainterFrame)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -298,7 +298,7 @@ void TVpCustomClock::SetDisplayMode(TVpClockDisplayMode value) {
         // widget's own surface can be drawn on only while it paints.
         TCanvas& canvas = faceBuffer_->Canvas();
         canvas.BrushColor = Color();
-        canvas.FillRect(ClientRect());
+        canvas.FillRect(PictureRect());
         shownValid_ = false;
     } else {
         savedHeight_ = Height();
@@ -347,16 +347,34 @@ void TVpCustomClock::SetBounds(int left, int top, int width, int height) {
     }
     // The buffer goes first: a size it cannot take is refused before the control, and a
     // window fitted to it, have grown.
-    if (faceBuffer_) {
-        const QSize before(faceBuffer_->Width(), faceBuffer_->Height());
-        faceBuffer_->SetSize(width, height);
-        // A new size clears the buffer: the kept picture is gone, even when the size comes
-        // back before the next paint and the inputs match it again.
-        if (QSize(faceBuffer_->Width(), faceBuffer_->Height()) != before)
-            shownValid_ = false;
-    }
+    if (faceBuffer_)
+        resizeFaceBuffer(width, height, pixelRatio_);
     TVpCustomControl::SetBounds(left, top, width, height);
     Invalidate();
+}
+
+void TVpCustomClock::resizeFaceBuffer(int width, int height, double ratio) {
+    const QSize before(faceBuffer_->Width(), faceBuffer_->Height());
+    faceBuffer_->SetSize(clockgeometry::PhysicalSide(width, ratio),
+                         clockgeometry::PhysicalSide(height, ratio));
+    // A new size clears the buffer: the kept picture is gone, even when the size comes back
+    // before the next paint and the inputs match it again.
+    if (QSize(faceBuffer_->Width(), faceBuffer_->Height()) != before)
+        shownValid_ = false;
+}
+
+void TVpCustomClock::SetPixelRatio(double value) {
+    if (!std::isfinite(value) || value <= 0 || value == pixelRatio_)
+        return;
+    // The buffer goes first, as in SetBounds: a size it cannot take leaves the old ratio.
+    resizeFaceBuffer(Width(), Height(), value);
+    pixelRatio_ = value;
+    Invalidate();
+}
+
+TRect TVpCustomClock::PictureRect() const {
+    return {0, 0, clockgeometry::PhysicalSide(Width(), pixelRatio_),
+            clockgeometry::PhysicalSide(Height(), pixelRatio_)};
 }
 
 void TVpCustomClock::Paint() {

@@ -144,6 +144,15 @@ public:
     int SecondOffset() const { return secondOffset_; }
     void SetSecondOffset(int value);
 
+    // Device pixels per logical pixel of the screen the clock shows on. The size stays logical;
+    // FaceBuffer, Picture() and LastPaintedRects() are in physical pixels, as many as
+    // PictureRect() says.
+    // Values that are not positive and finite are ignored.
+    double PixelRatio() const { return pixelRatio_; }
+    void SetPixelRatio(double value);
+    // (0, 0) to the physical size: each logical side times the ratio, as Qt sizes the window.
+    TRect PictureRect() const;
+
     TDateTime DisplayTime() const { return displayTime_; }
     const TBitmap& FaceBuffer() const { return *faceBuffer_; }
     TVpTimerPool& TickPool() { return *tickPool_; }
@@ -195,11 +204,15 @@ protected:
     void DrawHand(TColor color, clockgeometry::THandKind kind, int length, int width);
     // Whitens two of an outlined hand's four triangles.
     void HighlightHand(clockgeometry::THandKind kind);
-    // One mark's 3 x 3 pattern, written straight into FaceBuffer.
+    // One mark's 3 x 3 pattern, written straight into FaceBuffer (each cell a block of pixels
+    // above a ratio of 1).
     void DrawMarkPattern(int x, int y, TColor edgeColor, bool corners, TColor shadeColor,
                          TColor centreColor);
 
 private:
+    // Sizes FaceBuffer for a control size at a ratio; a change of size drops the kept picture.
+    void resizeFaceBuffer(int width, int height, double ratio);
+
     // What DrawHands computes for the paint in progress.
     struct THandPaint {
         clockgeometry::TFaceFrame Frame;
@@ -213,6 +226,7 @@ private:
     struct TFaceInputs {
         int Width = 0;
         int Height = 0;
+        double Ratio = 1;
         TColor Color = 0;
         qint64 Face = 0;
         bool DrawMarks = false;
@@ -264,6 +278,7 @@ private:
     // Owned as a child widget.
     TVpLEDClockDisplay* ledDisplay_ = nullptr;
     std::unique_ptr<TBitmap> faceBuffer_;
+    double pixelRatio_ = 1;
     std::int32_t tickTriggerHandle_ = -1;
     int lastHour_ = 0;
     int lastMinute_ = 0;

@@ -1,5 +1,7 @@
 #include "VpClockGeometry.h"
 
+#include <QSize>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -40,10 +42,25 @@ TFaceFrame FaceFrame(int width, int height) {
     return frame;
 }
 
-TRect FaceRect(int width, int height, bool drawMarks) {
+int PhysicalSide(int logical, double ratio) {
+    const double side = logical * ratio;
+    if (!(side < INT_MAX))
+        return INT_MAX;
+    if (!(side > INT_MIN))
+        return INT_MIN;
+    return (QSize(logical, logical) * ratio).width();
+}
+
+int ScaledLength(int length, double ratio) {
+    return roundToInt(static_cast<long double>(length) * ratio);
+}
+
+TRect FaceRect(int width, int height, bool drawMarks, double ratio) {
     TRect rect{0, 0, width, height};
-    if (drawMarks)
-        InflateRect(rect, -3, -3);
+    if (drawMarks) {
+        const int inset = ScaledLength(3, ratio);
+        InflateRect(rect, -inset, -inset);
+    }
     return rect;
 }
 
@@ -108,8 +125,10 @@ TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint po
     return {roundToInt(frame.Cx + x), roundToInt(frame.Cy + y)};
 }
 
-THandOutline HandLayout(const TFaceFrame& frame, int length, int width) {
+THandOutline HandLayout(const TFaceFrame& frame, int length, int width, double ratio) {
     const int q = ShoulderOffset(length, width);
+    // A hand the setters accept keeps a half-width of a pixel or more at any ratio.
+    width = width > 0 ? std::max(ScaledLength(width, ratio), 1) : ScaledLength(width, ratio);
     const int cx = frame.Cx;
     const int cy = frame.Cy;
     const int axisY = saturate(std::int64_t{cy} - q);
@@ -123,8 +142,9 @@ THandOutline HandLayout(const TFaceFrame& frame, int length, int width) {
              {cx, tipY}}};
 }
 
-THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width) {
-    THandOutline outline = HandLayout(frame, length, width);
+THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width,
+                         double ratio) {
+    THandOutline outline = HandLayout(frame, length, width, ratio);
     for (TPoint& point : outline)
         point = RotateHandPoint(frame, turn, point);
     return outline;
@@ -172,12 +192,25 @@ TPoint MarkCentre(const TFaceFrame& frame, int index) {
     return {roundToInt(x), roundToInt(y)};
 }
 
-int CapHalfSize(int r) {
-    return roundToInt(r * capRatio) + 1;
+int MarkSide(double ratio) {
+    return std::max(ScaledLength(3, ratio), 1);
 }
 
-TRect CapBox(const TFaceFrame& frame) {
-    const int c = CapHalfSize(frame.R);
+int MarkStart(int centre, double ratio) {
+    return saturate(std::int64_t{centre} - (MarkSide(ratio) - 1) / 2);
+}
+
+int MarkCell(int i, int side) {
+    // The pixel's centre, (i + 1/2) * 3 / side, rounded down: as StretchDraw samples.
+    return static_cast<int>((2 * std::int64_t{i} + 1) * 3 / (2 * std::int64_t{side}));
+}
+
+int CapHalfSize(int r, double ratio) {
+    return roundToInt(r * capRatio + ratio);
+}
+
+TRect CapBox(const TFaceFrame& frame, double ratio) {
+    const int c = CapHalfSize(frame.R, ratio);
     return {frame.Cx - c, frame.Cy - c, frame.Cx + c, frame.Cy + c};
 }
 

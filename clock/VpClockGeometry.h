@@ -29,8 +29,20 @@ struct TFaceFrame {
 // cx and cy are half the client size, never below 1, so no stretch factor divides by zero.
 TFaceFrame FaceFrame(int width, int height);
 
-// The client rectangle, shrunk by 3 on every side when the marks are drawn.
-TRect FaceRect(int width, int height, bool drawMarks);
+// At a device pixel ratio the face is composed on the physical pixels: the frame, the hand
+// lengths, the shoulders, the marks' places and the cap's r/25 follow from the physical size
+// by the same arithmetic as at ratio 1, and each length given in whole pixels (the face inset, the
+// mark's 3 x 3 pattern, a hand's half-width, the cap's one pixel beyond r/25) is multiplied by
+// the ratio and rounded to the nearest pixel, halves to even. A ratio of 1 changes nothing.
+
+// The physical side of a logical one: what Qt gives a window of that side (QSize times the
+// ratio, qRound: halves away from zero), so the picture fills the window exactly.
+int PhysicalSide(int logical, double ratio);
+// A length given in whole pixels at ratio 1, at the ratio: rounded, halves to even.
+int ScaledLength(int length, double ratio);
+
+// The client rectangle, shrunk by 3 (scaled) on every side when the marks are drawn.
+TRect FaceRect(int width, int height, bool drawMarks, double ratio = 1.0);
 
 // The time of day of a date-time, split to whole milliseconds with ties to even.
 platform::TimeParts SplitTime(TDateTime value);
@@ -63,9 +75,12 @@ TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint po
 using THandOutline = std::array<TPoint, 7>;
 // P0..P6 of a hand pointing at twelve: centre, axis at the shoulders, tip, counter-clockwise
 // shoulder, centre, clockwise shoulder, tip.
-THandOutline HandLayout(const TFaceFrame& frame, int length, int width);
+// The width option decides whether the shoulders leave the centre; the half-width is the
+// option scaled by the ratio, at least 1.
+THandOutline HandLayout(const TFaceFrame& frame, int length, int width, double ratio = 1.0);
 // Q0..Q6: the layout, each point turned in order by RotateHandPoint.
-THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width);
+THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int length, int width,
+                         double ratio = 1.0);
 
 // The box that a hand drawn with this outline covers: every vertex, fill and edge pixel.
 TRect OutlineBox(const THandOutline& outline);
@@ -93,9 +108,18 @@ std::array<TPoint, 3> TrianglePoints(const THandOutline& outline, THandTriangle 
 // The centre of minute mark 0..59 on the ellipse of half-axes 0.98 cx and 0.98 cy.
 TPoint MarkCentre(const TFaceFrame& frame, int index);
 
-// c: r/25 to the nearest integer, plus 1.
-int CapHalfSize(int r);
+// The side of a mark's pattern: 3, scaled.
+int MarkSide(double ratio);
+// The first pixel of a mark's pattern along an axis, from its centre: 1 before it at ratio 1.
+int MarkStart(int centre, double ratio);
+// The row or column (0..2) of the 3 x 3 pattern that pixel i (0..side - 1) of a mark takes:
+// each pixel takes one cell, by the stretch rule.
+int MarkCell(int i, int side);
+
+// c: r/25 plus 1 (the 1 scaled by the ratio), rounded once to the nearest integer; at ratio 1
+// that is r/25 to the nearest integer, plus 1, since r/25 never lies near a half.
+int CapHalfSize(int r, double ratio = 1.0);
 // The cap's box (cx - c, cy - c, cx + c, cy + c): a circle also on a control that is not square.
-TRect CapBox(const TFaceFrame& frame);
+TRect CapBox(const TFaceFrame& frame, double ratio = 1.0);
 
 } // namespace clockgeometry

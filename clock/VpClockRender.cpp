@@ -40,7 +40,7 @@ void TVpCustomClock::RenderAnalogTo(QPainter& target, bool targetRetained) {
 
 void TVpCustomClock::ComposeAnalog() {
     TCanvas& canvas = faceBuffer_->Canvas();
-    const TRect client = ClientRect();
+    const TRect client = PictureRect();
     const TFaceInputs inputs = FaceInputs();
     const THandShapes hands = HandShapes(cg::SplitTime(displayTime_));
 
@@ -71,6 +71,7 @@ TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
     const TVpHandOptions& o = *analogOptions_;
     return {Width(),
             Height(),
+            pixelRatio_,
             Color(),
             o.ClockFace().Empty() ? 0 : o.ClockFace().Image().cacheKey(),
             o.DrawMarks(),
@@ -83,7 +84,8 @@ TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
 
 TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts& time) const {
     const TVpHandOptions& o = *analogOptions_;
-    const cg::TFaceFrame frame = cg::FaceFrame(Width(), Height());
+    const TRect picture = PictureRect();
+    const cg::TFaceFrame frame = cg::FaceFrame(picture.Width(), picture.Height());
     const int lengths[] = {o.HourHandLength(), o.MinuteHandLength(), o.SecondHandLength()};
     const int widths[] = {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()};
     const int values[] = {time.Hour, time.Minute, time.Second};
@@ -94,7 +96,7 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
             continue;
         shapes[i] = {true,
                      cg::HandOutline(frame, cg::HandTurnOf(kind, time),
-                                     cg::HandLength(lengths[i], frame.R), widths[i]),
+                                     cg::HandLength(lengths[i], frame.R), widths[i], pixelRatio_),
                      values[i]};
     }
     return shapes;
@@ -103,7 +105,7 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
 void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
     // Bands of at least 32 rows and at most an eighth of the face: narrower strips would
     // save pixels but cost a composition and a request each.
-    const TRect client = ClientRect();
+    const TRect client = PictureRect();
     std::array<TRect, kHandBands> bands;
     const int count = cg::OutlineBands(outline, std::max(32, client.Height() / 8), bands);
     for (int i = 0; i < count; ++i)
@@ -133,7 +135,7 @@ void TVpCustomClock::AddPainted(const TRect& rect) {
 
 void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
     const TVpHandOptions& options = *analogOptions_;
-    const TRect client = ClientRect();
+    const TRect client = PictureRect();
     struct TAreaScope {
         TCanvas& Canvas;
         ~TAreaScope() { Canvas.ClearClipRect(); }
@@ -144,7 +146,8 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
     canvas.FillRect(client);
 
     if (!options.ClockFace().Empty()) {
-        const TRect face = cg::FaceRect(client.Width(), client.Height(), options.DrawMarks());
+        const TRect face =
+            cg::FaceRect(client.Width(), client.Height(), options.DrawMarks(), pixelRatio_);
         if (face.Width() > 0 && face.Height() > 0) {
             const TCanvas& stretched = StretchedFace(face);
             const TClipScope clip(canvas, face);
@@ -156,9 +159,11 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
         const cg::TFaceFrame frame = cg::FaceFrame(client.Width(), client.Height());
         for (int i = 0; i < 60; ++i) {
             const TPoint centre = cg::MarkCentre(frame, i);
-            // A mark's 3 x 3 pixels outside the area would all be clipped.
-            if (IntersectRect({centre.X - 1, centre.Y - 1, centre.X + 2, centre.Y + 2}, area)
-                    .Width() == 0)
+            // A mark's pixels outside the area would all be clipped.
+            const int side = cg::MarkSide(pixelRatio_);
+            const int left = cg::MarkStart(centre.X, pixelRatio_);
+            const int top = cg::MarkStart(centre.Y, pixelRatio_);
+            if (IntersectRect({left, top, left + side, top + side}, area).Width() == 0)
                 continue;
             if (i % 5 == 0)
                 DrawMarkPattern(centre.X, centre.Y, clBlue, true, clBlack, clGray);
@@ -191,7 +196,8 @@ const TCanvas& TVpCustomClock::StretchedFace(const TRect& face) {
 
 void TVpCustomClock::DrawHands(TCanvas& canvas) {
     const TVpHandOptions& options = *analogOptions_;
-    handPaint_.Frame = cg::FaceFrame(Width(), Height());
+    const TRect picture = PictureRect();
+    handPaint_.Frame = cg::FaceFrame(picture.Width(), picture.Height());
     handPaint_.Time = cg::SplitTime(displayTime_);
     handPaint_.Canvas = &canvas;
     const int r = handPaint_.Frame.R;
@@ -211,13 +217,14 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
     canvas.BrushColor =
         options.ShowSecondHand() ? options.SecondHandColor() : options.MinuteHandColor();
     canvas.PenColor = clBlack;
-    const TRect cap = cg::CapBox(handPaint_.Frame);
+    const TRect cap = cg::CapBox(handPaint_.Frame, pixelRatio_);
     canvas.Ellipse(cap.Left, cap.Top, cap.Right, cap.Bottom);
 }
 
 void TVpCustomClock::DrawHand(TColor color, cg::THandKind kind, int length, int width) {
     TCanvas& canvas = *handPaint_.Canvas;
-    handPaint_.Outline = cg::HandOutline(handPaint_.Frame, handPaint_.Turn, length, width);
+    handPaint_.Outline =
+        cg::HandOutline(handPaint_.Frame, handPaint_.Turn, length, width, pixelRatio_);
     canvas.PenColor = color;
     canvas.BrushColor = analogOptions_->SolidHands() ? color : Color();
     canvas.Polygon(handPaint_.Outline);
@@ -240,16 +247,29 @@ void TVpCustomClock::HighlightHand(cg::THandKind kind) {
 void TVpCustomClock::DrawMarkPattern(int x, int y, TColor edgeColor, bool corners,
                                      TColor shadeColor, TColor centreColor) {
     // Later writes win, also across neighbouring marks, so the order is part of the picture.
+    // Above a ratio of 1 each of the 3 x 3 cells is a block of the pixels that take it.
     TCanvas& canvas = faceBuffer_->Canvas();
-    canvas.SetPixel(x, y, centreColor);
-    canvas.SetPixel(x - 1, y - 1, edgeColor);
-    canvas.SetPixel(x, y - 1, edgeColor);
-    canvas.SetPixel(x - 1, y, edgeColor);
-    canvas.SetPixel(x + 1, y + 1, shadeColor);
-    canvas.SetPixel(x + 1, y, shadeColor);
-    canvas.SetPixel(x, y + 1, shadeColor);
+    const int side = cg::MarkSide(pixelRatio_);
+    const int left = cg::MarkStart(x, pixelRatio_);
+    const int top = cg::MarkStart(y, pixelRatio_);
+    const auto cell = [&](int column, int row, TColor color) {
+        for (int j = 0; j < side; ++j) {
+            if (cg::MarkCell(j, side) != row)
+                continue;
+            for (int i = 0; i < side; ++i)
+                if (cg::MarkCell(i, side) == column)
+                    canvas.SetPixel(left + i, top + j, color);
+        }
+    };
+    cell(1, 1, centreColor);
+    cell(0, 0, edgeColor);
+    cell(1, 0, edgeColor);
+    cell(0, 1, edgeColor);
+    cell(2, 2, shadeColor);
+    cell(2, 1, shadeColor);
+    cell(1, 2, shadeColor);
     if (corners) {
-        canvas.SetPixel(x - 1, y + 1, edgeColor);
-        canvas.SetPixel(x + 1, y - 1, shadeColor);
+        cell(0, 2, edgeColor);
+        cell(2, 0, shadeColor);
     }
 }

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -431,6 +433,48 @@ TEST_F(ClockControlTest, EveryBoundsChangeResizesTheFaceBufferAndRepaints) {
     clock.SetWidth(50);
     EXPECT_EQ(clock.FaceBuffer().Width(), 50);
     EXPECT_EQ(clock.FaceBuffer().Height(), 200);
+}
+
+// The ratio scales the picture, never the logical size: each side times the ratio, rounded as
+// Qt rounds a window's size (halves away from zero). Only a real change repaints.
+TEST_F(ClockControlTest, ThePixelRatioSizesThePictureAndRepaintsOnlyOnAChange) {
+    PaintCountingClock clock(nullptr);
+    EXPECT_EQ(clock.PixelRatio(), 1.0);
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.SetPixelRatio(1.0); }), 0);
+    for (const double bad : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(PaintsAfter(clock, [&] { clock.SetPixelRatio(bad); }), 0) << bad;
+        EXPECT_EQ(clock.PixelRatio(), 1.0) << bad;
+    }
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.SetPixelRatio(2.0); }), 1);
+    EXPECT_EQ(clock.FaceBuffer().Width(), 272);
+    EXPECT_EQ(clock.FaceBuffer().Height(), 272);
+    EXPECT_EQ(PaintsAfter(clock, [&] { clock.SetPixelRatio(2.0); }), 0);
+    struct Case {
+        int Width;
+        int Height;
+        double Ratio;
+        int PhysicalWidth;
+        int PhysicalHeight;
+    };
+    for (const Case c : {Case{225, 225, 1.5, 338, 338}, Case{225, 225, 1.25, 281, 281},
+                         Case{225, 225, 1.75, 394, 394}, Case{137, 50, 1.25, 171, 63},
+                         Case{301, 300, 1.5, 452, 450}, Case{225, 225, 2, 450, 450},
+                         Case{225, 225, 0.5, 113, 113}}) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Ratio);
+        // Either order gives the same picture.
+        clock.SetPixelRatio(1);
+        clock.SetBounds(0, 0, c.Width, c.Height);
+        clock.SetPixelRatio(c.Ratio);
+        EXPECT_EQ(clock.Width(), c.Width);
+        EXPECT_EQ(clock.Height(), c.Height);
+        EXPECT_EQ(clock.FaceBuffer().Width(), c.PhysicalWidth);
+        EXPECT_EQ(clock.FaceBuffer().Height(), c.PhysicalHeight);
+        EXPECT_EQ(clock.PictureRect(), (TRect{0, 0, c.PhysicalWidth, c.PhysicalHeight}));
+        clock.SetBounds(0, 0, 10, 10);
+        clock.SetBounds(0, 0, c.Width, c.Height);
+        EXPECT_EQ(clock.FaceBuffer().Width(), c.PhysicalWidth);
+        EXPECT_EQ(clock.FaceBuffer().Height(), c.PhysicalHeight);
+    }
 }
 
 // A window timer that notes, at every stop, how many triggers its pool still holds.

@@ -312,3 +312,31 @@ TEST(ClockGeometry, AbsurdHandWidthSaturates) {
 }
 
 } // namespace
+
+// At a ratio the pixel lengths round to the nearest pixel, halves to even, and the cap rounds
+// r/25 plus the scaled pixel once; at ratio 1 that is still r/25 to the nearest integer plus
+// 1 for every radius (r/25 is never a half, so (2r + 25) / 50 rounds it).
+TEST(ClockGeometry, LengthsAtAPixelRatio) {
+    struct Row {
+        int Length;
+        double Ratio;
+        int Scaled;
+    };
+    for (const Row row :
+         {Row{3, 1.5, 4}, Row{5, 1.5, 8}, Row{1, 1.5, 2}, Row{1, 1.25, 1}, Row{3, 1.25, 4},
+          Row{3, 1.75, 5}, Row{5, 1.75, 9}, Row{1, 2.5, 2}, Row{7, 1, 7}})
+        EXPECT_EQ(cg::ScaledLength(row.Length, row.Ratio), row.Scaled)
+            << row.Length << " at " << row.Ratio;
+    for (int r = 1; r <= 100000; ++r)
+        ASSERT_EQ(cg::CapHalfSize(r), (2 * r + 25) / 50 + 1) << r;
+    EXPECT_EQ(cg::CapHalfSize(225, 2), 11);
+    EXPECT_EQ(cg::CapHalfSize(169, 1.5), 8);
+    // A hand of width 1 keeps its shoulders at the centre at any ratio, 2 pixels to a side.
+    const cg::TFaceFrame frame = cg::FaceFrame(450, 450);
+    const cg::THandOutline thin = cg::HandLayout(frame, 180, 1, 2);
+    EXPECT_EQ(thin[3], (TPoint{223, 225}));
+    EXPECT_EQ(thin[5], (TPoint{227, 225}));
+    const cg::THandOutline wide = cg::HandLayout(frame, 112, 5, 2);
+    EXPECT_EQ(wide[3], (TPoint{215, 197}));
+    EXPECT_EQ(cg::FaceRect(338, 338, true, 1.5), (TRect{4, 4, 334, 334}));
+}

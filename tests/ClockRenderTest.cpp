@@ -429,24 +429,31 @@ TEST_F(FaceTest, OneCopyReachesTheTargetAndTheFrameEvent) {
 // What a paint recomposes is only what changed, and the picture is every time that of a full
 // paint of a new clock in the same state: at each size, with a face of another size (kept
 // stretched) and of the face's own size, with and without marks, with outlined hands, from
-// second to second across minute and hour boundaries, and after an option changes.
+// second to second across minute and hour boundaries, and after an option changes; also at
+// device pixel ratios, whole and fractional.
 TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
     struct Case {
         int Size;
         int Skin;
         bool Marks;
         bool Solid;
+        double Ratio = 1;
     };
     for (const Case c :
          {Case{50, 64, false, true}, Case{225, 600, false, true}, Case{225, 0, true, false},
-          Case{600, 600, false, true}, Case{137, 50, true, true}}) {
-        SCOPED_TRACE(testing::Message() << "size " << c.Size << ", skin " << c.Skin);
+          Case{600, 600, false, true}, Case{137, 50, true, true}, Case{225, 600, false, true, 2},
+          Case{225, 0, true, false, 1.5}, Case{137, 50, true, true, 1.75},
+          Case{50, 64, true, false, 1.25}, Case{300, 338, false, true, 1.5}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "size " << c.Size << ", skin " << c.Skin << ", ratio " << c.Ratio);
+        const int n = cg::PhysicalSide(c.Size, c.Ratio);
         TBitmap skin;
         if (c.Skin)
             SetCoordinateSkin(skin, c.Skin, c.Skin);
         TColor secondColor = clRed;
         const auto configure = [&](ExposedClock& k) {
             k.SetBounds(0, 0, c.Size, c.Size);
+            k.SetPixelRatio(c.Ratio);
             k.SetColor(clFuchsia);
             k.AnalogOptions().SetDrawMarks(c.Marks);
             k.AnalogOptions().SetSolidHands(c.Solid);
@@ -457,7 +464,7 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
         ExposedClock shown(nullptr);
         configure(shown);
         // The screen: a surface that keeps what the paints put there.
-        QImage screen(c.Size, c.Size, QImage::Format_RGB32);
+        QImage screen(n, n, QImage::Format_RGB32);
         screen.fill(0xFF010203);
         const auto paint = [&](ExposedClock& k, QImage& on, bool retained) {
             QPainter painter(&on);
@@ -468,7 +475,7 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
             ExposedClock fresh(nullptr);
             configure(fresh);
             fresh.UpdateDisplayTime(t);
-            QImage image(c.Size, c.Size, QImage::Format_RGB32);
+            QImage image(n, n, QImage::Format_RGB32);
             paint(fresh, image, false);
             return image;
         };
@@ -489,9 +496,9 @@ TEST_F(FaceTest, APaintOfAChangeEqualsAFullPaint) {
             for (const TRect& r : shown.LastPaintedRects())
                 area += long{r.Width()} * r.Height();
             if (step == 0 || step == 40) {
-                EXPECT_EQ(area, long{c.Size} * c.Size) << "step " << step;
+                EXPECT_EQ(area, long{n} * n) << "step " << step;
             } else if (seconds % 60 != 0 && c.Size >= 225) {
-                EXPECT_LT(area, long{c.Size} * c.Size / 4) << "step " << step;
+                EXPECT_LT(area, long{n} * n / 4) << "step " << step;
             }
         }
         // A paint with nothing changed composes nothing.
@@ -530,6 +537,11 @@ TEST_F(FaceTest, EveryChangeBetweenTwoPaintsShowsTheWholeNewPicture) {
          [](ExposedClock& k) {
              k.SetBounds(0, 0, 300, 300);
              k.SetBounds(0, 0, 225, 225);
+         }},
+        {"pixel ratio changed and set back",
+         [](ExposedClock& k) {
+             k.SetPixelRatio(2);
+             k.SetPixelRatio(1);
          }},
     };
     const auto configure = [](ExposedClock& k) {
