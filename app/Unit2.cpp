@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "AutoRun.h"
 #include "CustomControl.h"
 #include "DialogLayout.h"
 #include "ErrorBox.h"
@@ -15,9 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,14 +23,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QSaveFile>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 TForm2* Form2 = nullptr;
 
@@ -497,73 +492,4 @@ void TForm2::CloseDialog() {
     closing_ = true;
     accept();
     closing_ = false;
-}
-
-// Autorun registration.
-
-namespace {
-
-const char* const autoRunName = "Velmora";
-
-[[noreturn]] void failSetData() {
-    throw ERegistryException(std::string("Failed to set data for '") + autoRunName + "'");
-}
-
-} // namespace
-
-std::string DesktopEntryExec(const std::string& path) {
-    if (path.empty())
-        failSetData();
-    // A desktop entry is UTF-8 text: desktops skip one that is not, so the program would
-    // silently never start.
-    const QByteArray bytes(path.data(), qsizetype(path.size()));
-    if (QString::fromUtf8(bytes).toUtf8() != bytes)
-        failSetData();
-    // The argument quoted by the Exec rules first, then the key file's escaping of "\".
-    std::string argument = "\"";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            failSetData();
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            argument += '\\';
-        if (c == '%')
-            argument += '%';
-        argument += c;
-    }
-    argument += '"';
-    std::string value;
-    for (const char c : argument) {
-        if (c == '\\')
-            value += '\\';
-        value += c;
-    }
-    return value;
-}
-
-std::string AutoRunEntryPath() {
-    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName + ".desktop";
-}
-
-void SetAutoRun(int mode) {
-    const std::string entry = AutoRunEntryPath();
-    if (mode == 0) {
-        if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
-            throw ERegistryException(std::string("Failed to delete data for '") + autoRunName +
-                                     "'");
-        return;
-    }
-    if (mode != 1)
-        return;
-    const std::string exec = DesktopEntryExec(ExecutablePath());
-    const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") + autoRunName +
-                             "\nExec=" + exec + "\n";
-    const QString file = QFile::decodeName(QByteArray::fromStdString(entry));
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        failSetData();
-    // Written beside the entry and renamed over it, so that a failure leaves the old one whole.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
-        failSetData();
 }
