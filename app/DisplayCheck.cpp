@@ -60,9 +60,12 @@ bool waylandPluginInstalled() {
 
 DisplayChoice ChooseDisplay(const DisplayFacts& facts) {
     QList<QByteArray> platforms;
-    for (const QByteArray& name : facts.requestedPlatform.split(';'))
-        if (!name.isEmpty())
+    // Each entry may carry options after a colon ("xcb:nomitshm").
+    for (const QByteArray& entry : facts.requestedPlatform.split(';')) {
+        const qsizetype colon = entry.indexOf(':');
+        if (const QByteArray name = colon < 0 ? entry : entry.left(colon); !name.isEmpty())
             platforms << name;
+    }
     // Offscreen, VNC and the other platforms need no display server: Qt's own matter.
     for (const QByteArray& name : platforms)
         if (name != "xcb" && !isWayland(name))

@@ -22,7 +22,7 @@ TEST(ChooseDisplay, APlatformThatCanOpenIsUsedAndAskedForWhereQtWouldTryXFirst) 
     DisplayFacts offscreen;
     offscreen.requestedPlatform = "offscreen";
     DisplayFacts xAskedWithoutX = wayland;
-    xAskedWithoutX.requestedPlatform = "xcb";
+    xAskedWithoutX.requestedPlatform = "xcb:nomitshm";
 
     const struct {
         const char* what;
