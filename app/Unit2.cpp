@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "AutoRun.h"
 #include "CustomControl.h"
 #include "DialogLayout.h"
 #include "ErrorBox.h"
@@ -15,9 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,14 +23,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QSaveFile>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 TForm2* Form2 = nullptr;
 
@@ -470,6 +465,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+<<<<<<< HEAD
 // Autorun registration.
 
 namespace {
@@ -537,4 +533,32 @@ void SetAutoRun(int mode) {
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
         failSetData();
+=======
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // The dialog has no cancel button: Escape would drop the live changes without undoing
+    // them.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // A close request from the desktop (Alt+F4) cancels, and closes even when the settings
+    // cannot be read back: with no skin left to load, both buttons would keep failing and
+    // the modal dialog could never be left.
+    if (!closing_) {
+        platform::Guarded([] { LoadSettings(); });
+        lastFocus_ = focusWidget();
+    }
+    QDialog::closeEvent(event);
+}
+
+void TForm2::CloseDialog() {
+    lastFocus_ = focusWidget();
+    closing_ = true;
+    accept();
+    closing_ = false;
+>>>>>>> packaging
 }

@@ -1,6 +1,7 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "SessionRoute.h"
 #include "SystemServices.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
     PreferX11Platform();
+    if (const std::optional<int> exitCode = CheckDisplay())
+        return *exitCode;
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Only the main window's close ends the program (TForm1::closeEvent).

@@ -113,7 +113,7 @@ void TApplication::RestoreTopMosts() {
 
 void TApplication::ShowErrorBox(const QString& caption, const QString& text) {
     NormalizeTopMosts();
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, caption, platform::WrappableText(text), QMessageBox::Ok);
     box.exec();
     // The main window's repaint after the box releases the level. A window that its clock
     // covers whole gets no paint of its own here, so the release is queued for that moment.

@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
-# Does nothing when they are all present already.
+# Installs the Debian 12 packages that Velmora needs, and only those that are missing.
+# Usage: scripts/deps.sh              building, running and every test (scripts/test.sh)
+#        scripts/deps.sh --run        building and running only (scripts/run.sh)
+#        scripts/deps.sh --fuzz       the tests' set and clang with libFuzzer (scripts/fuzz.sh)
+#        scripts/deps.sh --desktops   the tests' set and the other window managers and
+#                                     compositors that ctest --preset desktops tries
 set -euo pipefail
 
+mode=${1:---test}
+# Building and running: the compiler and Qt, the X libraries the window talks through, the
+# icon's converter and the font of the dialogs.
 packages=(
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ pkg-config
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
-  fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
-  python3
-  librsvg2-bin
-  desktop-file-utils appstream lintian dpkg-dev file util-linux
+  librsvg2-bin fonts-dejavu-core
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev llvm-14)
+purpose="building and running Velmora"
+if [[ "$mode" != --run ]]; then
+  packages+=(
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
+    python3 python3-gi gir1.2-glib-2.0
+    desktop-file-utils appstream lintian dpkg-dev file util-linux
+  )
+  purpose="building Velmora and running its tests"
 fi
-# The window managers and compositors that ctest --preset desktops tries the clock on.
-if [[ "${1:-}" == "--desktops" ]]; then
-  packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway weston qt6-wayland
-    dbus-daemon)
-fi
+case "$mode" in
+  --run | --test) ;;
+  --fuzz)
+    packages+=(clang libclang-rt-14-dev llvm-14)
+    purpose="fuzzing Velmora"
+    ;;
+  --desktops)
+    packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway weston qt6-wayland
+      dbus-daemon)
+    purpose="testing Velmora under other window managers and compositors"
+    ;;
+  *)
+    echo "usage: scripts/deps.sh [--run | --fuzz | --desktops]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -45,7 +65,9 @@ if [[ $(id -u) -ne 0 ]]; then
   fi
   sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq || ask_administrator "apt-get update failed"
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+echo "deps.sh: installing ${#missing[@]} Debian packages for $purpose: ${missing[*]}"
+# sudo resets the environment, so the front end is passed on its command line.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq || ask_administrator "apt-get update failed"
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" ||
   ask_administrator "apt-get install failed"

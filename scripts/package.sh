@@ -31,9 +31,10 @@ rm -f "$deb"
 # page, and the documents Debian asks for; and the Qt runtime among the dependencies.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in ./usr/bin/velmora ./usr/share/velmora/Skins/Classic.bmp \
-    ./usr/share/applications/velmora.desktop ./usr/share/metainfo/velmora.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/apps/velmora.svg \
-    ./usr/share/icons/hicolor/48x48/apps/velmora.png ./usr/share/man/man1/velmora.1.gz \
+    ./usr/share/applications/org.velmora.velmora.desktop \
+    ./usr/share/metainfo/org.velmora.velmora.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/org.velmora.velmora.svg \
+    ./usr/share/icons/hicolor/48x48/apps/org.velmora.velmora.png ./usr/share/man/man1/velmora.1.gz \
     ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.Debian.gz; do
     grep -qxF "$path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
 done
@@ -43,6 +44,9 @@ if grep -v '^\./usr/' <<<"$contents" | grep -q .; then
 fi
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || { echo "Depends lacks Qt: $depends" >&2; exit 1; }
+recommends=$(dpkg-deb --field "$deb" Recommends)
+[[ "$recommends" == *qt6-wayland* ]] ||
+    { echo "Recommends lacks Qt's Wayland platform: $recommends" >&2; exit 1; }
 
 status=0
 report=$(lintian --fail-on error "$deb" 2>&1) || status=$?

@@ -1,3 +1,4 @@
+#include "AutoRun.h"
 #include "DialogFixtures.h"
 #include "FileFixtures.h"
 #include "Unit2.h"
@@ -155,6 +156,10 @@ TEST_F(AutoRunTest, EntryStartsExactlyTheExecutable) {
         EXPECT_EQ(keyValue(entry(), "Type"), "Application");
         EXPECT_EQ(keyValue(entry(), "Name"), "Velmora");
         EXPECT_EQ(parsedArguments(), std::vector<std::string>{path}) << entry();
+        // Session managers skip the entry once that file is gone.
+        const auto tryExec = keyValue(entry(), "TryExec");
+        ASSERT_TRUE(tryExec) << entry();
+        EXPECT_EQ(unescapeString(*tryExec), path) << entry();
     }
     EXPECT_TRUE(services.Texts.empty());
     // No temporary file is left beside the entry.

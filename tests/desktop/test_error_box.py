@@ -86,5 +86,34 @@ class StartUpErrorTest(harness.DesktopTestCase):
             self.assertLess(peak_resident_kib(clock.process.pid), 64 * 1024)
 
 
+class SmallScreenErrorBoxTest(harness.DesktopTestCase):
+    """Qt lets a box grow as wide as a screen of up to 1024 pixels, and the window manager's
+    frame then pushes it past the edge."""
+
+    SCREEN = (640, 480)
+
+    def setUp(self):
+        self.desktop = harness.Desktop(screen=self.SCREEN)
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def test_a_long_quoted_value_wraps_and_the_box_fits_the_screen(self):
+        # A first line of 100 NUL bytes: its message quotes 64 of them, each as \x00, with no
+        # space to break the line at.
+        lines = clock_ini().split(b"\r\n", 1)
+        clock = harness.Velmora(self.desktop, b"\0" * 100 + b"\r\n" + lines[1])
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        box = clock.wait_window(lambda w: w.title == "Velmora v1.0", what="the error box")
+        width, height = self.SCREEN
+        print(f"\nerror box at {box.geometry} on a {width}x{height} screen")
+        self.assertGreaterEqual(box.x, 0)
+        self.assertGreaterEqual(box.y, 0)
+        self.assertLessEqual(box.x + box.width, width)
+        self.assertLessEqual(box.y + box.height, height)
+        # Wrapped, not cut: the box is well over one line high.
+        self.assertGreater(box.height, 100)
+
+
 if __name__ == "__main__":
     unittest.main()

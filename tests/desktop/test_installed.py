@@ -1,8 +1,10 @@
 """An installed tree on a real desktop: run from a temporary prefix by a user, the clock keeps
 its settings and finds the user's skins in that user's folders, and never writes the prefix."""
 
+import json
 import os
 import struct
+import subprocess
 import unittest
 
 import harness
@@ -10,6 +12,7 @@ from harness import wait_until
 
 SETTINGS_TITLE = "Настройки"
 ERROR_TITLE = "Velmora v1.0"
+APP_ID = "org.velmora.velmora"
 INSTALLED_SKINS = ["Classic.bmp", "Midnight.bmp", "Ring.bmp", "Roman.bmp", "Station.bmp"]
 
 # Dialog-relative points: the first entry of the skin list, «Можно двигать часы», «Принять»
@@ -22,6 +25,38 @@ AUTORUN_ON_BUTTON = (60, 215)
 # User skins in colours that no shipped skin, hand or desktop has.
 USER_CLASSIC = (0x21, 0x96, 0xD3)
 USER_ZEBRA = (0xD8, 0x8A, 0x1C)
+
+# Root runs the clock as nobody to see what an unprivileged user sees; anyone else is that user
+# already, and cannot change to another.
+AS_ROOT = os.geteuid() == 0
+UNPRIVILEGED = "nobody" if AS_ROOT else None
+
+
+# The autostart entry as GLib, which session managers read it with, sees it: the program it
+# starts, and whether it is there to start. Run by Debian's own interpreter, for which
+# python3-gi is built.
+GLIB_READS_ENTRY = r"""
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+keys = GLib.KeyFile()
+keys.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+group = GLib.KEY_FILE_DESKTOP_GROUP
+try:
+    started = Gio.DesktopAppInfo.new_from_filename(sys.argv[1]) is not None
+except TypeError:  # GLib refused the entry: no such program to start
+    started = False
+print(json.dumps({"try_exec": keys.get_string(group, "TryExec"),
+                  "exec": GLib.shell_parse_argv(keys.get_string(group, "Exec"))[1],
+                  "started": started}))
+"""
+
+
+def glib_reads_entry(path):
+    answer = subprocess.run(["/usr/bin/python3", "-c", GLIB_READS_ENTRY, path], check=True,
+                            capture_output=True, text=True, timeout=60)
+    return json.loads(answer.stdout)
 
 
 def png_size(path):
@@ -71,11 +106,11 @@ class InstalledTreeTest(harness.DesktopTestCase):
         self.assertTrue(os.access(os.path.join(self.prefix, "bin", "velmora"), os.X_OK))
         self.assertEqual(sorted(os.listdir(os.path.join(share, "velmora", "Skins"))),
                          INSTALLED_SKINS)
-        for path in ["applications/velmora.desktop", "metainfo/velmora.metainfo.xml",
-                     "icons/hicolor/scalable/apps/velmora.svg", "man/man1/velmora.1.gz"]:
+        for path in [f"applications/{APP_ID}.desktop", f"metainfo/{APP_ID}.metainfo.xml",
+                     f"icons/hicolor/scalable/apps/{APP_ID}.svg", "man/man1/velmora.1.gz"]:
             self.assertTrue(os.path.isfile(os.path.join(share, path)), path)
         for size in (16, 24, 32, 48, 64, 128, 256):
-            icon = os.path.join(share, f"icons/hicolor/{size}x{size}/apps/velmora.png")
+            icon = os.path.join(share, f"icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
             self.assertEqual(png_size(icon), (size, size))
 
     def run_as(self, user):
@@ -108,8 +143,10 @@ class InstalledTreeTest(harness.DesktopTestCase):
         self.assertEqual((lines[7], lines[9]), (b"0", b"Zebra.bmp"))
 
         # Autostart starts the installed executable.
-        with open(os.path.join(home.config, "autostart", "Velmora.desktop")) as f:
-            self.assertIn(f'Exec="{self.prefix}/bin/velmora"', f.read().splitlines())
+        executable = os.path.join(self.prefix, "bin", "velmora")
+        entry = os.path.join(home.config, "autostart", "Velmora.desktop")
+        self.assertEqual(glib_reads_entry(entry),
+                         {"try_exec": executable, "exec": [executable], "started": True})
 
         centre = (clock.info().x + 112, clock.info().y + 112)
         self.desktop.drag(centre, (centre[0] + 120, centre[1] + 80))
@@ -119,14 +156,19 @@ class InstalledTreeTest(harness.DesktopTestCase):
         self.assertEqual(clock.read_clock_ini()[:2], [b"220", b"180"])
         self.assertPrefixUntouched()
 
-    def test_an_unprivileged_user_keeps_everything_in_the_home_and_never_writes_the_prefix(self):
-        self.run_as("nobody")
+        # Once the program is removed, its entry starts nothing.
+        os.rename(executable, executable + ".removed")
+        self.assertFalse(glib_reads_entry(entry)["started"])
 
+    def test_an_unprivileged_user_keeps_everything_in_the_home_and_never_writes_the_prefix(self):
+        self.run_as(UNPRIVILEGED)
+
+    @unittest.skipUnless(AS_ROOT, "the tests run as an ordinary user: the root run is left out")
     def test_root_too_leaves_the_prefix_untouched(self):
         self.run_as(None)
 
     def test_an_unwritable_configuration_folder_shows_the_error_box_and_keeps_the_clock(self):
-        home = harness.UserHome(self.desktop, "nobody")
+        home = harness.UserHome(self.desktop, UNPRIVILEGED)
         home.mkdir(home.config, 0o555)
 
         # The first start cannot write its default file.
@@ -149,7 +191,7 @@ class InstalledTreeTest(harness.DesktopTestCase):
     def test_a_user_skin_folder_that_is_a_file_or_unreadable_leaves_the_installed_skins(self):
         for kind in ("unreadable", "file"):
             with self.subTest(kind):
-                home = harness.UserHome(self.desktop, "nobody")
+                home = harness.UserHome(self.desktop, UNPRIVILEGED)
                 if kind == "file":
                     home.mkdir(os.path.dirname(home.skins))
                     harness.write_bmp(home.skins, 64, USER_ZEBRA)

@@ -1,0 +1,92 @@
+#include "AutoRun.h"
+
+#include "Exceptions.h"
+#include "FileLayout.h"
+#include "FileName.h"
+#include "TextFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const char* const autoRunName = "Velmora";
+
+[[noreturn]] void failSetData() {
+    throw ERegistryException(std::string("Failed to set data for '") + autoRunName + "'");
+}
+
+// The key file's escaping of a string value. The path is absolute, so it never begins with
+// the space that would need "\s".
+std::string keyFileString(const std::string& text) {
+    std::string value;
+    for (const char c : text) {
+        if (c == '\\')
+            value += '\\';
+        value += c;
+    }
+    return value;
+}
+
+} // namespace
+
+std::string DesktopEntryExec(const std::string& path) {
+    if (path.empty())
+        failSetData();
+    // A desktop entry is UTF-8 text: desktops skip one that is not, so the program would
+    // silently never start.
+    const QByteArray bytes(path.data(), qsizetype(path.size()));
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        failSetData();
+    // The argument quoted by the Exec rules first, then the key file's escaping of "\".
+    std::string argument = "\"";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            failSetData();
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            argument += '\\';
+        if (c == '%')
+            argument += '%';
+        argument += c;
+    }
+    argument += '"';
+    return keyFileString(argument);
+}
+
+std::string AutoRunEntryPath() {
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName + ".desktop";
+}
+
+void SetAutoRun(int mode) {
+    const std::string entry = AutoRunEntryPath();
+    if (mode == 0) {
+        if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
+            throw ERegistryException(std::string("Failed to delete data for '") + autoRunName +
+                                     "'");
+        return;
+    }
+    if (mode != 1)
+        return;
+    const std::string executable = ExecutablePath();
+    const std::string exec = DesktopEntryExec(executable);
+    // TryExec lets session managers pass over the entry once the program is removed, instead
+    // of failing to start it at every log-in.
+    const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") + autoRunName +
+                             "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(entry).parent_path(), error);
+    if (error)
+        failSetData();
+    // Replaced as the settings file is, so that a failure leaves the old entry whole.
+    try {
+        platform::FileReplacement file(entry);
+        file.Write(text);
+        file.Commit();
+    } catch (const EInOutError&) {
+        failSetData();
+    }
+}
