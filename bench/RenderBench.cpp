@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -182,24 +183,21 @@ void BM_BareQPainterFrame(benchmark::State& state) {
                                          static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_FullPaint)
-    ->Args({50, 100})
-    ->Args({225, 100})
-    ->Args({600, 100})
-    ->Args({225, 200})
-    ->Args({450, 100})
-    ->Args({225, 150})
-    ->Args({338, 100})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickPaint)
-    ->Args({50, 100})
-    ->Args({225, 100})
-    ->Args({600, 100})
-    ->Args({225, 200})
-    ->Args({450, 100})
-    ->Args({225, 150})
-    ->Args({338, 100})
-    ->Unit(benchmark::kMicrosecond);
+// Sizes and ratios (per cent): each clock at a ratio beside the clock of its physical size.
+void ClockSizes(benchmark::internal::Benchmark* b) {
+    for (const auto& [size, ratio] : {std::pair{50, 100},
+                                      {225, 100},
+                                      {600, 100},
+                                      {225, 200},
+                                      {450, 100},
+                                      {225, 150},
+                                      {338, 100}})
+        b->Args({size, ratio});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_FullPaint)->Apply(ClockSizes);
+BENCHMARK(BM_TickPaint)->Apply(ClockSizes);
 BENCHMARK(BM_BareQPainterFrame)->Arg(50)->Arg(225)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The analog face composed at a device pixel ratio: the physical size, the scaled lengths of
 // the hands, the cap, the face inset and the marks, and the stretched skin without a seam.
+#include "FaceSkins.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
@@ -12,20 +13,11 @@
 
 namespace cg = clockgeometry;
 
+using namespace faceskins;
+
 namespace {
 
-constexpr QRgb rgb(TColor color) {
-    return PlainColorToRgb(color);
-}
-constexpr QRgb key = rgb(clFuchsia);
-constexpr TColor skinColor = 0x336699;
 constexpr TColor hourColor = 0x008000;
-
-void SetPlainSkin(TBitmap& face, int size) {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(rgb(skinColor));
-    face.SetImage(image);
-}
 
 // The application's hands (50/75/80 per cent, 5/3/1 wide), each in a colour of its own.
 void Configure(TVpClock& clock, int size, double ratio) {

@@ -1,4 +1,5 @@
 // The analog face as painted: clip, skin, marks, hands, cap and the copy, pixel by pixel.
+#include "FaceSkins.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
@@ -17,13 +18,9 @@
 
 namespace cg = clockgeometry;
 
-namespace {
+using namespace faceskins;
 
-constexpr QRgb rgb(TColor color) {
-    return PlainColorToRgb(color);
-}
-constexpr QRgb key = rgb(clFuchsia);
-constexpr TColor skinColor = 0x336699;
+namespace {
 
 // Exposes the drawing steps that the paint calls.
 class ExposedClock : public TVpClock {
@@ -31,22 +28,6 @@ public:
     using TVpClock::DrawMarkPattern;
     using TVpClock::TVpClock;
 };
-
-// A picture of one colour.
-void SetPlainSkin(TBitmap& face, int size, TColor color = skinColor) {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(rgb(color));
-    face.SetImage(image);
-}
-
-// A picture whose every pixel names its own position: red = x, green = y, blue = 0x5A.
-void SetCoordinateSkin(TBitmap& face, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x, y, 0x5A));
-    face.SetImage(image);
-}
 
 // The application's clock: clFuchsia, no marks, solid hands 50/75/80 per cent, 5/3/1 wide.
 class FaceTest : public ::testing::Test {

@@ -7,49 +7,23 @@ the screen, and appends the id of each window it has framed to FRAMED_FILE.
 """
 
 import ctypes
-import ctypes.util
 import sys
 
-MAP_REQUEST = 20
-SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
-
-
-class MapRequest(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("parent", ctypes.c_ulong),
-                ("window", ctypes.c_ulong)]
+import stub_wm
 
 
 def main(display, ready_file, framed_file):
-    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    lib.XOpenDisplay.restype = ctypes.c_void_p
-    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    lib.XDefaultRootWindow.restype = ctypes.c_ulong
-    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib, connection, root = stub_wm.manage(display, ready_file)
     lib.XCreateSimpleWindow.restype = ctypes.c_ulong
     lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                         ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
     lib.XReparentWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
                                     ctypes.c_int, ctypes.c_int]
-    connection = lib.XOpenDisplay(display.encode())
-    if not connection:
-        sys.exit(f"cannot open {display}")
-    root = lib.XDefaultRootWindow(connection)
-    lib.XSelectInput(connection, root, SUBSTRUCTURE_REDIRECT_MASK)
-    lib.XSync(connection, 0)
-    with open(ready_file, "w") as f:
-        f.write("ready\n")
-
-    event = ctypes.create_string_buffer(192)  # the size of an XEvent
-    while True:
-        lib.XNextEvent(connection, event)
-        if ctypes.c_int.from_buffer(event).value != MAP_REQUEST:
+    for kind, event in stub_wm.events(lib, connection):
+        if kind != stub_wm.MAP_REQUEST:
             continue
-        window = MapRequest.from_buffer(event).window
+        window = stub_wm.MapRequest.from_buffer(event).window
         frame = lib.XCreateSimpleWindow(connection, root, 0, 0, 300, 300, 0, 0, 0)
         lib.XReparentWindow(connection, window, frame, 0, 0)
         lib.XSync(connection, 0)
