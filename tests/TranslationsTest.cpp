@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,14 +64,18 @@ TEST(TranslationsTest, TheCLocaleAndRussianLoadNothing) {
     EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("Übernehmen"));
 }
 
+// A text of a window, with the context its translation is looked up in.
+struct WindowText {
+    const char* context;
+    QString text;
+};
+
 // The windows as they are built under one language: "ru" and "C" load no translation.
 class TranslatedWindows {
 public:
-    explicit TranslatedWindows(const char* language) {
-        const QLocale locale = QString::fromLatin1(language) == QLatin1String("C")
-                                   ? QLocale::c()
-                                   : QLocale(QString::fromLatin1(language));
-        translator_ = LoadTranslation(locale);
+    explicit TranslatedWindows(const QString& language) {
+        translator_ =
+            LoadTranslation(language == QLatin1String("C") ? QLocale::c() : QLocale(language));
         if (translator_)
             QCoreApplication::installTranslator(translator_.get());
         form1 = std::make_unique<TForm1>();
@@ -89,24 +94,27 @@ public:
 
     bool Translated() const { return translator_ != nullptr; }
 
-    // Every text of the menu, the settings dialog and the about box, with where it stands.
-    std::vector<std::pair<QString, QString>> Texts() const {
-        std::vector<std::pair<QString, QString>> texts;
+    // Every text of the menu, the settings dialog and the about box that is translated: all
+    // but the product's name and version in the about box.
+    std::vector<WindowText> Texts() const {
+        std::vector<WindowText> texts;
         for (const QAction* item : form1->PopupMenu1->Menu()->actions())
             if (!item->isSeparator())
-                texts.emplace_back("menu", item->text());
-        texts.emplace_back("dialog title", form2->windowTitle());
-        for (QWidget* window :
-             {static_cast<QWidget*>(form2.get()), static_cast<QWidget*>(aboutBox.get())}) {
+                texts.push_back({"TForm1", item->text()});
+        texts.push_back({"TForm2", form2->windowTitle()});
+        const std::pair<const char*, const QWidget*> windows[] = {{"TForm2", form2.get()},
+                                                                  {"TAboutBox", aboutBox.get()}};
+        for (const auto& [context, window] : windows) {
             for (const QGroupBox* box : window->findChildren<QGroupBox*>())
-                texts.emplace_back("group box", box->title());
+                texts.push_back({context, box->title()});
             for (const QLabel* label : window->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts.emplace_back("label", label->text());
+                if (!label->text().isEmpty() && label != aboutBox->Label1 &&
+                    label != aboutBox->Label2)
+                    texts.push_back({context, label->text()});
             for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
-                texts.emplace_back("button", button->text());
+                texts.push_back({context, button->text()});
         }
-        texts.emplace_back("description", aboutBox->Memo1->toPlainText());
+        texts.push_back({"TAboutBox", aboutBox->Memo1->toPlainText()});
         return texts;
     }
 
@@ -122,10 +130,34 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// The languages of the translations built into the program, "de" for velmora_de.qm.
+QStringList ShippedLanguages() {
+    QStringList languages;
+    for (const QString& file :
+         QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("velmora_*.qm")}, QDir::Files))
+        languages.append(file.mid(8, file.size() - 8 - 3));
+    return languages;
+}
+
+TEST(TranslationsTest, EveryShippedTranslationHasEveryText) {
+    const QStringList languages = ShippedLanguages();
+    EXPECT_EQ(languages, QStringList({"de", "en"}));
+    const TranslatedWindows written(QStringLiteral("C"));
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        const std::unique_ptr<QTranslator> translator = LoadTranslation(QLocale(language));
+        ASSERT_NE(translator, nullptr);
+        for (const WindowText& source : written.Texts())
+            EXPECT_FALSE(
+                translator->translate(source.context, source.text.toUtf8().constData()).isEmpty())
+                << source.context << ": " << source.text.toStdString();
+    }
+}
+
 TEST(TranslationsTest, WithoutATranslationTheWindowsShowTheirTextsAsWritten) {
     for (const char* language : {"C", "ru_RU"}) {
         SCOPED_TRACE(language);
-        const TranslatedWindows windows(language);
+        const TranslatedWindows windows(QString::fromLatin1(language));
         EXPECT_FALSE(windows.Translated());
         const QList<QAction*> menu = windows.form1->PopupMenu1->Menu()->actions();
         EXPECT_EQ(menu[0]->text(), u("Настройки"));
@@ -170,18 +202,16 @@ TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     for (const TranslatedCase& c : cases) {
         SCOPED_TRACE(c.language);
-        const TranslatedWindows windows(c.language);
+        const TranslatedWindows windows(QString::fromLatin1(c.language));
         ASSERT_TRUE(windows.Translated());
         EXPECT_EQ(windows.form1->PopupMenu1->Menu()->actions()[0]->text(), u(c.settings));
         EXPECT_EQ(windows.form1->PopupMenu1->Menu()->actions()[3]->text(), u(c.exit));
         EXPECT_EQ(windows.form2->windowTitle(), u(c.settings));
         EXPECT_EQ(windows.form2->SpeedButton1->text(), u(c.accept));
-        for (const auto& [where, text] : windows.Texts()) {
-            EXPECT_FALSE(text.isEmpty()) << where.toStdString();
-            EXPECT_FALSE(text.contains(cyrillic))
-                << where.toStdString() << ": " << text.toStdString();
-        }
-        // Titles, as the Parts give them, in every language.
+        for (const WindowText& shown : windows.Texts())
+            EXPECT_FALSE(shown.text.isEmpty() || shown.text.contains(cyrillic))
+                << shown.context << ": " << shown.text.toStdString();
+        // The titles and the product's name stay in every language.
         EXPECT_EQ(windows.form1->windowTitle(), "Velmora v1.1");
         EXPECT_EQ(windows.aboutBox->windowTitle(),
                   QStringLiteral("Velmora") + QString(37, QLatin1Char(' ')) + "v1.1");
@@ -229,8 +259,8 @@ QString Clipped(const QWidget* control) {
 }
 
 TEST(TranslationsTest, EveryTextFitsItsControlInEveryLanguage) {
-    for (const char* language : {"ru_RU", "en_US", "de_DE"}) {
-        SCOPED_TRACE(language);
+    for (const QString& language : QStringList{"ru"} + ShippedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
         const TranslatedWindows windows(language);
         for (QWidget* window : {static_cast<QWidget*>(windows.form2.get()),
                                 static_cast<QWidget*>(windows.aboutBox.get())}) {
