@@ -1,6 +1,11 @@
 // The interface in the user's language: which translation the UI languages choose, the texts
 // the windows then show, and that every text fits its control in every shipped language.
 #include "Translations.h"
+#include "ErrorBox.h"
+#include "FileFixtures.h"
+#include "Settings.h"
+#include "SkinCatalogue.h"
+#include "TestServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -22,6 +27,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -218,6 +224,30 @@ TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
         EXPECT_EQ(windows.aboutBox->Label1->text(), "Velmora");
         EXPECT_EQ(windows.aboutBox->Label2->text(), "(v 1.1)");
     }
+}
+
+TEST(TranslationsTest, ErrorMessagesKeepTheirTextInEveryLanguage) {
+    TestServices services;
+    const TempFolder folder;
+    InstallDir = folder.Path();
+    ASSERT_EQ(::mkdir((folder.Path() + "Skins").c_str(), 0755), 0);
+    folder.Write("clock.ini", "abc\r\n");
+    for (const QString& language : ShippedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        services.Texts.clear();
+        const TranslatedWindows windows(language);
+        ASSERT_TRUE(windows.Translated());
+        Form1 = windows.form1.get();
+        platform::Guarded([] { LoadSettings(); });
+        CurrentSkin = "Removed.bmp";
+        platform::Guarded([&] { windows.form2->FormShow(); });
+        Form1 = nullptr;
+        EXPECT_EQ(services.Texts, (std::vector<std::string>{"'abc' is not a valid integer value.",
+                                                            "Unknown picture file extension (.)"}));
+    }
+    CurrentSkin.clear();
+    SkinCount = 0;
+    InstallDir.clear();
 }
 
 // What keeps a text from showing whole in its control, or empty when it shows whole.
