@@ -113,10 +113,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     resize(defaults.ClockSize, defaults.ClockSize);
 
     PopupMenu1 = std::make_unique<TPopupMenu>(this);
-    N1 = PopupMenu1->Add(QStringLiteral("Настройки"), platform::Guard([this] { N1Click(); }));
-    N2 = PopupMenu1->Add(QStringLiteral("О программе"), platform::Guard([this] { N2Click(); }));
+    N1 = PopupMenu1->Add(tr("Настройки"), platform::Guard([this] { N1Click(); }));
+    N2 = PopupMenu1->Add(tr("О программе"), platform::Guard([this] { N2Click(); }));
     N3 = PopupMenu1->AddSeparator();
-    Exit1 = PopupMenu1->Add(QStringLiteral("Exit"), platform::Guard([this] { Exit1Click(); }));
+    Exit1 = PopupMenu1->Add(tr("Exit"), platform::Guard([this] { Exit1Click(); }));
 
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);

@@ -4,12 +4,15 @@
 #include "Types.h"
 #include "VpClock.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 // The main clock window: borderless, colour-keyed, holding one clock at its top-left corner.
 class TForm1 : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;

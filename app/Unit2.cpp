@@ -148,7 +148,7 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
 
 TForm2::TForm2(QWidget* parent, TControlsCreation creation)
     : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowTitle(tr("Настройки"));
     setFixedSize(352, 312);
     platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
@@ -156,9 +156,9 @@ TForm2::TForm2(QWidget* parent, TControlsCreation creation)
 }
 
 void TForm2::BuildControls() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Настройки программы"), this);
+    GroupBox1 = new QGroupBox(tr("Настройки программы"), this);
     GroupBox1->setGeometry(0, 0, 209, 313);
-    Label1 = platform::AddLabel(GroupBox1, QStringLiteral("Размер циферблата"), 8, 24);
+    Label1 = platform::AddLabel(GroupBox1, tr("Размер циферблата"), 8, 24);
     TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
     auto* thumbStyle = new ThumbLengthStyle(TrackBar1->style()->name());
     thumbStyle->setParent(TrackBar1);
@@ -170,31 +170,28 @@ void TForm2::BuildControls() {
     TrackBar1->setPageStep(2);
     TrackBar1->setTickPosition(QSlider::NoTicks);
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
-    Label6 = platform::AddLabel(GroupBox1, QStringLiteral("Стрелки:"), 32, 64);
-    Label3 = platform::AddLabel(GroupBox1, QStringLiteral("Часовые"), 16, 80);
+    Label6 = platform::AddLabel(GroupBox1, tr("Стрелки:"), 32, 64);
+    Label3 = platform::AddLabel(GroupBox1, tr("Часовые"), 16, 80);
     ColorBox1 = addColorBox(GroupBox1, {88, 72, 105, 22}, clBlack);
-    Label4 = platform::AddLabel(GroupBox1, QStringLiteral("Минутные"), 16, 104);
+    Label4 = platform::AddLabel(GroupBox1, tr("Минутные"), 16, 104);
     ColorBox2 = addColorBox(GroupBox1, {88, 96, 105, 22}, clBlack);
-    Label5 = platform::AddLabel(GroupBox1, QStringLiteral("Секундные"), 16, 128);
+    Label5 = platform::AddLabel(GroupBox1, tr("Секундные"), 16, 128);
     ColorBox3 = addColorBox(GroupBox1, {88, 120, 105, 22}, clRed);
-    CheckBox1 = addCheckBox(GroupBox1, QStringLiteral("Показывать секунды"), {16, 152, 129, 17});
+    CheckBox1 = addCheckBox(GroupBox1, tr("Показывать секунды"), {16, 152, 129, 17});
     CheckBox1->setChecked(true);
-    CheckBox2 = addCheckBox(GroupBox1, QStringLiteral("Можно двигать часы"), {16, 168, 129, 17});
-    CheckBox3 =
-        addCheckBox(GroupBox1, QStringLiteral("Показывать поверх всех окон"), {16, 184, 177, 17});
-    SpeedButton4 = addFlatButton(GroupBox1, QStringLiteral("AutoRun ON"), {16, 204, 89, 22}, true);
-    SpeedButton5 =
-        addFlatButton(GroupBox1, QStringLiteral("AutoRun OFF"), {104, 204, 89, 22}, true);
+    CheckBox2 = addCheckBox(GroupBox1, tr("Можно двигать часы"), {16, 168, 129, 17});
+    CheckBox3 = addCheckBox(GroupBox1, tr("Показывать поверх всех окон"), {16, 184, 177, 17});
+    SpeedButton4 = addFlatButton(GroupBox1, tr("AutoRun ON"), {16, 204, 89, 22}, true);
+    SpeedButton5 = addFlatButton(GroupBox1, tr("AutoRun OFF"), {104, 204, 89, 22}, true);
     Image1 = new QLabel(GroupBox1);
     Image1->setGeometry(14, 232, 69, 69);
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap(QStringLiteral(":/velmora/Form2Image1.jpg")));
-    SpeedButton3 =
-        addFlatButton(GroupBox1, QStringLiteral("По умолчанию"), {96, 232, 97, 22}, false);
-    SpeedButton1 = addFlatButton(GroupBox1, QStringLiteral("Принять"), {96, 256, 97, 22}, false);
-    SpeedButton2 = addFlatButton(GroupBox1, QStringLiteral("Отмена"), {96, 280, 97, 22}, false);
+    SpeedButton3 = addFlatButton(GroupBox1, tr("По умолчанию"), {96, 232, 97, 22}, false);
+    SpeedButton1 = addFlatButton(GroupBox1, tr("Принять"), {96, 256, 97, 22}, false);
+    SpeedButton2 = addFlatButton(GroupBox1, tr("Отмена"), {96, 280, 97, 22}, false);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Внешний вид"), this);
+    GroupBox2 = new QGroupBox(tr("Внешний вид"), this);
     GroupBox2->setGeometry(208, 0, 145, 313);
     Image2 = new TSkinPreview(GroupBox2);
     Image2->setGeometry(8, 16, 129, 129);

@@ -5,6 +5,7 @@
 #include "ModalDialog.h"
 #include "Types.h"
 
+#include <QCoreApplication>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,8 @@ private:
 // or reset the changes through the settings file. Escape and a close request from the
 // desktop undo them as «Отмена» does.
 class TForm2 : public platform::ModalDialog {
+    Q_DECLARE_TR_FUNCTIONS(TForm2)
+
 public:
     explicit TForm2(QWidget* parent = nullptr,
                     TControlsCreation creation = TControlsCreation::AtCreation);

@@ -20,13 +20,14 @@ void makeRed(QLabel* label) {
     label->setPalette(palette);
 }
 
-const char* const description = "Velmora - абсолютно бесполезная \n"
-                                "программа, написаная мной для чисто \n"
-                                "эстетического удовольствия. Программа не \n"
-                                "умеет ничего кроме как показывать время. \n"
-                                "По мне, дык очень удобно визуально видеть \n"
-                                "\"который час\" вместо разглядывания \n"
-                                "чего-то там в tray.";
+const char* const description =
+    QT_TRANSLATE_NOOP("TAboutBox", "Velmora - абсолютно бесполезная \n"
+                                   "программа, написаная мной для чисто \n"
+                                   "эстетического удовольствия. Программа не \n"
+                                   "умеет ничего кроме как показывать время. \n"
+                                   "По мне, дык очень удобно визуально видеть \n"
+                                   "\"который час\" вместо разглядывания \n"
+                                   "чего-то там в tray.");
 
 } // namespace
 
@@ -81,13 +82,13 @@ void TAboutBox::BuildControls() {
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, QColor::fromRgb(ColorToRGB(clBtnFace)));
     Memo1->setPalette(memo);
-    Memo1->setPlainText(QString::fromUtf8(description));
+    Memo1->setPlainText(tr(description));
 
-    Label3 = platform::AddLabel(this, QStringLiteral("Автор: группа Velmora"), 160, 157);
-    Label4 = platform::AddLabel(this, QStringLiteral("Почта: не указана"), 160, 173);
-    Label5 = platform::AddLabel(this, QStringLiteral("Сайт: не указан"), 160, 189);
+    Label3 = platform::AddLabel(this, tr("Автор: группа Velmora"), 160, 157);
+    Label4 = platform::AddLabel(this, tr("Почта: не указана"), 160, 173);
+    Label5 = platform::AddLabel(this, tr("Сайт: не указан"), 160, 189);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("Все ясно!"), this);
+    SpeedButton1 = new QPushButton(tr("Все ясно!"), this);
     QFont button = platform::VerdanaFont(16);
     button.setUnderline(true);
     SpeedButton1->setFont(button);

@@ -3,12 +3,16 @@
 #include "ModalDialog.h"
 #include "Types.h"
 
+#include <QCoreApplication>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 // The about box: the product's name, its version and a short description.
 class TAboutBox : public platform::ModalDialog {
+    Q_DECLARE_TR_FUNCTIONS(TAboutBox)
+
 public:
     explicit TAboutBox(QWidget* parent = nullptr,
                        TControlsCreation creation = TControlsCreation::AtCreation);

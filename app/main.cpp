@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "SessionRoute.h"
 #include "SystemServices.h"
+#include "Translations.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         return *exitCode;
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Velmora v1.0"));
+    // Before the first window: the menu and the dialogs take their texts as they are built.
+    InstallUserTranslation();
     // Only the main window's close ends the program (TForm1::closeEvent).
     app.setQuitOnLastWindowClosed(false);
 

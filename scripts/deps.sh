@@ -8,11 +8,12 @@
 set -euo pipefail
 
 mode=${1:---test}
-# Building and running: the compiler and Qt, the X libraries the window talks through, the
-# icon's converter and the font of the dialogs.
+# Building and running: the compiler and Qt, Qt's translation tools (lrelease builds the
+# interface's translations, qt6-tools-dev has their CMake package), the X libraries the window
+# talks through, the icon's converter and the font of the dialogs.
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
+  qt6-base-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   librsvg2-bin fonts-dejavu-core
 )
 purpose="building and running Velmora"

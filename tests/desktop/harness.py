@@ -230,6 +230,11 @@ class Desktop:
         env["XDG_CONFIG_HOME"] = self.xdg_config_home
         env["XDG_RUNTIME_DIR"] = self.tmp
         env["QT_QPA_PLATFORM"] = "xcb"
+        # The texts as written, whatever language the one who runs the tests speaks; a test of
+        # the translations sets its own.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env["LANG"] = "C.UTF-8"
         # No session bus: without an address, D-Bus would launch a bus daemon of its own for
         # each display, which outlives the test, and under AddressSanitizer with libfaketime
         # the program hangs waiting for it.
