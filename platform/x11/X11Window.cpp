@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -236,3 +237,22 @@ std::optional<QPoint> ScreenPosition(const QWidget* window) {
 }
 
 } // namespace platform
+
+void PreferX11Platform() {
+    // A platform the user or a test asked for stands.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsSet("DISPLAY") && XDisplayOpens())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool XDisplayOpens() {
+    // A DISPLAY left over from an earlier session may name no server: Qt's X11 platform
+    // would then end the program, where another platform could still show the clock.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool opens = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return opens;
+}

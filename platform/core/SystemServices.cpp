@@ -1,6 +1,5 @@
 #include "SystemServices.h"
 
-#include "Application.h"
 #include "SystemClock.h"
 #include "TextFile.h"
 #include "WindowTimer.h"
@@ -13,9 +12,14 @@
 namespace platform {
 namespace {
 
+ErrorHandler& errorBox() {
+    static ErrorHandler box;
+    return box;
+}
+
 void showError(const QString& caption, const QString& text) {
-    if (TApplication* app = Application()) {
-        app->ShowErrorBox(caption, text);
+    if (const ErrorHandler& box = errorBox()) {
+        box(caption, text);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
@@ -38,6 +42,10 @@ std::string executablePath() {
 }
 
 } // namespace
+
+void SetErrorBox(ErrorHandler box) {
+    errorBox() = std::move(box);
+}
 
 Services SystemServices() {
     return {SystemTickCount,     SystemNow, CreateEventLoopTimer,

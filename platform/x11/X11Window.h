@@ -31,3 +31,10 @@ QString XWindowManagerName();
 std::optional<QPoint> ScreenPosition(const QWidget* window);
 
 } // namespace platform
+
+// Before the application object exists: in a Wayland session with an X display that can be
+// opened, asks Qt for its X11 platform, since Wayland lets no client place its window or keep
+// it on top. Otherwise Qt chooses.
+void PreferX11Platform();
+// Whether the X display that DISPLAY names accepts a connection.
+bool XDisplayOpens();
