@@ -1,6 +1,7 @@
 #include "X11Surface.h"
 
 #include "CustomControl.h"
+#include "KeyShape.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -31,6 +33,9 @@
 
 namespace platform {
 namespace {
+
+static_assert(sizeof(ShapeRect) == sizeof(xcb_rectangle_t) &&
+              offsetof(ShapeRect, Height) == offsetof(xcb_rectangle_t, height));
 
 xcb_connection_t* connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -209,7 +214,7 @@ private:
         // The first frame at this size sets the whole shape in one request.
         newShape_ = true;
         image_ = QImage();
-        shown_.assign((static_cast<std::size_t>(size.width()) * size.height() + 63) / 64, 0);
+        shape_.Reset(size.width(), size.height());
         fresh_ = true;
         return true;
     }
@@ -306,12 +311,18 @@ private:
     void send() {
         if (pieces_.empty())
             return;
-        add_.clear();
-        remove_.clear();
+        change_.Clear();
         for (const Piece& piece : pieces_) {
             diffShape(piece);
             putImage(piece);
         }
+        const auto xRects = [](const std::vector<ShapeRect>& rects,
+                               std::vector<xcb_rectangle_t>& out) {
+            out.resize(rects.size());
+            std::memcpy(out.data(), rects.data(), rects.size() * sizeof(xcb_rectangle_t));
+        };
+        xRects(change_.Added, add_);
+        xRects(change_.Removed, remove_);
         const bool reshaped = newShape_ || !remove_.empty() || !add_.empty();
         if (!remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
@@ -335,94 +346,13 @@ private:
         xcb_flush(c_);
     }
 
-    bool shownAt(std::size_t i) const { return (shown_[i >> 6] >> (i & 63)) & 1u; }
-    void setShown(std::size_t i, bool in) {
-        if (in)
-            shown_[i >> 6] |= std::uint64_t{1} << (i & 63);
-        else
-            shown_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
-    }
-
-    // Collects the runs of pixels of one rectangle whose place in the shape changes, joining
-    // equal runs of consecutive rows into one rectangle.
+    // The shape's change within one piece: the pixels of the piece that joined and left it.
     void diffShape(const Piece& piece) {
         const QRect& r = piece.Rect;
-        const std::size_t w = static_cast<std::size_t>(size_.width());
-        const std::size_t addFrom = add_.size();
-        const std::size_t removeFrom = remove_.size();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QRgb* row = piece.Row(y);
-            const std::size_t base = static_cast<std::size_t>(y) * w;
-            int x = r.left();
-            while (x <= r.right()) {
-                // Most of a frame's pixels keep their place in the shape: 64 at a time are
-                // compared with their bits first.
-                const int n = std::min(64, r.right() + 1 - x);
-                if (insideBits(row + x, n) == shownBits(base + static_cast<std::size_t>(x), n)) {
-                    x += n;
-                    continue;
-                }
-                const int end = x + n;
-                while (x < end) {
-                    const bool in = (row[x] & 0xFFFFFFu) != key_;
-                    if (in == shownAt(base + static_cast<std::size_t>(x))) {
-                        ++x;
-                        continue;
-                    }
-                    const int start = x;
-                    while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
-                           shownAt(base + static_cast<std::size_t>(x)) != in) {
-                        setShown(base + static_cast<std::size_t>(x), in);
-                        ++x;
-                    }
-                    addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
-                }
-            }
-        }
-    }
-
-    // Bit k set for each of the n (at most 64) pixels that the shape holds.
-    std::uint64_t insideBits(const QRgb* pixels, int n) const {
-        // Counted first, in a loop that vectorises: a run is nearly always wholly inside the
-        // shape or wholly outside it.
-        const QRgb key = key_;
-        int keys = 0;
-        for (int k = 0; k < n; ++k)
-            keys += (pixels[k] & 0xFFFFFFu) == key;
-        if (keys == 0)
-            return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-        if (keys == n)
-            return 0;
-        std::uint64_t bits = 0;
-        for (int k = 0; k < n; ++k)
-            bits |= std::uint64_t{(pixels[k] & 0xFFFFFFu) != key} << k;
-        return bits;
-    }
-
-    // The shape's bits of n (at most 64) pixels from pixel i of the window.
-    std::uint64_t shownBits(std::size_t i, int n) const {
-        const std::size_t word = i >> 6;
-        const unsigned offset = i & 63;
-        std::uint64_t bits = shown_[word] >> offset;
-        if (offset != 0 && word + 1 < shown_.size())
-            bits |= shown_[word + 1] << (64 - offset);
-        return n == 64 ? bits : bits & ((std::uint64_t{1} << n) - 1);
-    }
-
-    static void addRun(std::vector<xcb_rectangle_t>& rects, std::size_t from, int x, int y,
-                       int width) {
-        // The rectangles of this pass that ended on the row above are the only candidates.
-        for (std::size_t i = rects.size(); i-- > from;) {
-            xcb_rectangle_t& rect = rects[i];
-            if (rect.y + rect.height < y)
-                break;
-            if (rect.x == x && rect.width == width && rect.y + rect.height == y) {
-                ++rect.height;
-                return;
-            }
-        }
-        rects.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                         static_cast<std::uint16_t>(width), 1});
+        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(piece.Image->constBits()),
+                             piece.Image->bytesPerLine() / 4, piece.Offset.x(), piece.Offset.y()};
+        UpdateKeyShape(shape_, rows, key_, {&area, 1}, change_);
     }
 
     void putImage(const Piece& piece) {
@@ -486,10 +416,10 @@ private:
     std::uint8_t depth_ = 0;
     std::uint8_t gcDepth_ = 0;
     QSize size_;
-    // The window's picture where no control keeps its own, and a bit for each pixel of the
-    // window that its shape holds.
+    // The window's picture where no control keeps its own, and the window's shape.
     QImage image_;
-    std::vector<std::uint64_t> shown_;
+    KeyShape shape_;
+    ShapeChange change_;
     std::vector<Piece> pieces_;
     QRegion pending_;
     QRegion reported_;
