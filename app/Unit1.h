@@ -57,18 +57,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitToClock();
-    void UpdateKeyMask(const QImage& frame);
 
     bool autoSize_ = false;
     TFormStyle formStyle_ = fsNormal;
     int left_ = 504;
     int top_ = 99;
-    QImage keyMask_;
-    QImage scratchMask_;
 };
 
 // The main window; the first window created, whose close ends the program.

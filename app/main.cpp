@@ -1,13 +1,14 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
 #include "CommandLine.h"
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "SessionRoute.h"
 #include "SystemServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "X11Window.h"
+#include "X11WindowSystem.h"
 
 #include <memory>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         return *exitCode;
     PreferX11Platform();
     TApplication app(argc, argv);
+    // X11 where Qt runs on it; Qt's own everywhere else.
+    platform::InstallWindowSystem(platform::CreateX11WindowSystem());
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Only the main window's close ends the program (TForm1::closeEvent).
     app.setQuitOnLastWindowClosed(false);

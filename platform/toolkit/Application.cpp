@@ -1,8 +1,8 @@
 #include "Application.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "SystemServices.h"
-#include "X11Window.h"
 
 #include <QEvent>
 #include <QMessageBox>
@@ -78,7 +78,7 @@ void TApplication::NormalizeTopMosts() {
         return;
     for (QWidget* window : topLevelWidgets()) {
         if (window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            platform::SetStaysOnTop(window, false);
+            platform::Desktop().SetStaysOnTop(window, false);
             suspended_.emplace_back(window);
         }
     }
@@ -91,7 +91,7 @@ void TApplication::RestoreTopMosts() {
         return;
     for (auto it = suspended_.rbegin(); it != suspended_.rend(); ++it)
         if (*it)
-            platform::SetStaysOnTop(*it, true);
+            platform::Desktop().SetStaysOnTop(*it, true);
     suspended_.clear();
 }
 
