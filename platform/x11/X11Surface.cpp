@@ -7,16 +7,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <xcb/shape.h>
