@@ -175,6 +175,14 @@ TEST(KeyShape, APartialUpdateAddsAndRemovesExactlyWhatChanged) {
          [](int, int) { return true; },
          [](int, int) { return false; },
          {{0, 0, 70, 3}}},
+        // From x = 30 the pixels are compared 64 at a time: x 64 to 93 lie in the shape's
+        // next word, and x 99 is the last of a short block.
+        {"changes at the ends of an unaligned block",
+         100,
+         3,
+         [](int, int) { return false; },
+         [](int x, int y) { return (y == 0 && x >= 64 && x < 94) || (y == 1 && x == 99); },
+         {{30, 0, 100, 3}}},
     };
     for (const Partial& c : partials) {
         SCOPED_TRACE(c.name);
