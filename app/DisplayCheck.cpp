@@ -1,7 +1,5 @@
 #include "DisplayCheck.h"
 
-#include "Application.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
@@ -103,13 +101,13 @@ DisplayChoice ChooseDisplay(const DisplayFacts& facts) {
                 .arg(missing.join(QStringLiteral(" and ")), advice)};
 }
 
-DisplayFacts ReadDisplayFacts() {
+DisplayFacts ReadDisplayFacts(bool (*xDisplayOpens)()) {
     DisplayFacts facts;
     facts.requestedPlatform = qgetenv("QT_QPA_PLATFORM");
     facts.xDisplay = qgetenv("DISPLAY");
     const bool qtChooses = facts.requestedPlatform.isEmpty();
     facts.xDisplayOpens = !facts.xDisplay.isEmpty() &&
-                          (qtChooses || facts.requestedPlatform.contains("xcb")) && XDisplayOpens();
+                          (qtChooses || facts.requestedPlatform.contains("xcb")) && xDisplayOpens();
     facts.waylandSession =
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     facts.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
@@ -122,8 +120,8 @@ DisplayFacts ReadDisplayFacts() {
     return facts;
 }
 
-std::optional<int> CheckDisplay() {
-    const DisplayFacts facts = ReadDisplayFacts();
+std::optional<int> CheckDisplay(bool (*xDisplayOpens)()) {
+    const DisplayFacts facts = ReadDisplayFacts(xDisplayOpens);
     const DisplayChoice choice = ChooseDisplay(facts);
     if (!choice.problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(choice.problem));

@@ -28,9 +28,10 @@ struct DisplayChoice {
 
 DisplayChoice ChooseDisplay(const DisplayFacts& facts);
 
-// The facts of this process's environment: connects to the X server and to the compositor.
-DisplayFacts ReadDisplayFacts();
+// The facts of this process's environment: connects to the compositor, and asks the window
+// system's backend whether an X server answers.
+DisplayFacts ReadDisplayFacts(bool (*xDisplayOpens)());
 
 // Before the application object exists: where Qt would find no display and abort, prints the
 // problem on standard error and gives the exit status 1; else may choose Qt's platform.
-std::optional<int> CheckDisplay();
+std::optional<int> CheckDisplay(bool (*xDisplayOpens)());

@@ -1,24 +1,20 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "FileLayout.h"
 #include "FileName.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
 #include "SettingsFile.h"
-#include "TopmostGuard.h"
-#include "X11Surface.h"
-#include "X11Window.h"
 
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -152,16 +148,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
         if (autoSize_)
             FitToClock();
     };
-    // On X11 the platform shows the window and cuts its key colour out itself; elsewhere the
-    // window's mask does.
-    if (!platform::PaintKeyedWindowDirect(this, keyColor))
-        VpClock1->OnFramePainted = [this](const QImage& frame) { UpdateKeyMask(frame); };
+    // The window system shows the clock's picture with its key colour cut out.
+    platform::Desktop().ShowKeyed(this, keyColor);
     // A clock that cannot start is reported; the window still comes up.
     platform::Guarded([this] { VpClock1->EndLoading(); });
 
     // A window manager drops the skip-taskbar state of a window that is unmapped; the repaint
     // hook puts it back, but a remapped window whose clock covers it all is not repainted.
-    platform::WatchWindowState(this, [this] { platform::EnsureSkipTaskbar(this); });
+    platform::Desktop().WatchWindowState(this,
+                                         [this] { platform::Desktop().EnsureSkipTaskbar(this); });
 }
 
 TForm1::~TForm1() {
@@ -176,7 +171,7 @@ TForm1::~TForm1() {
 QPoint TForm1::Position() const {
     if (!placed_)
         return {left_, top_};
-    return platform::ScreenPosition(this).value_or(pos());
+    return platform::Desktop().ScreenPosition(this).value_or(pos());
 }
 int TForm1::Left() const {
     return Position().x();
@@ -219,8 +214,8 @@ void TForm1::FitToClock() {
 
 void TForm1::SetFormStyle(TFormStyle value) {
     formStyle_ = value;
-    platform::SetStaysOnTop(this, value == fsStayOnTop);
-    platform::KeepOnTopWithoutWindowManager(this);
+    platform::Desktop().SetStaysOnTop(this, value == fsStayOnTop);
+    platform::Desktop().KeepOnTop(this);
 }
 
 void TForm1::FormCreate() {
@@ -230,7 +225,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormPaint() {
-    platform::EnsureSkipTaskbar(this);
+    platform::Desktop().EnsureSkipTaskbar(this);
     if (TApplication* app = Application())
         app->RestoreTopMosts();
 }
@@ -336,57 +331,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     // Before the first map, so the window manager never lists the window.
-    platform::EnsureSkipTaskbar(this);
+    platform::Desktop().EnsureSkipTaskbar(this);
     // The first exposure comes once the window system has placed the window and mapped it.
     if (QWindow* window = windowHandle(); window && !placed_)
         window->installEventFilter(this);
     QWidget::showEvent(event);
-    platform::KeepOnTopWithoutWindowManager(this);
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (!keyMask_.isNull())
-        UpdateKeyMask(VpClock1->FaceBuffer().Image());
-}
-
-void TForm1::UpdateKeyMask(const QImage& frame) {
-    // One bit per window pixel: set where the window shows. The clock's key-coloured pixels
-    // are cleared; the window's own background beside the clock shows. The scratch mask is
-    // kept between frames, so a steady picture costs one scan and no allocation.
-    const QSize size = this->size();
-    if (scratchMask_.size() != size) {
-        scratchMask_ = QImage(size, QImage::Format_MonoLSB);
-        // Index 1 is the dark colour, which a bitmap counts as set.
-        scratchMask_.setColorTable({0xFFFFFFFFu, 0xFF000000u});
-    }
-    scratchMask_.fill(1);
-    const int w = size.width();
-    const int h = size.height();
-    const int cx = VpClock1->x();
-    const int cy = VpClock1->y();
-    const int fw = std::min(frame.width(), VpClock1->width());
-    const int fh = std::min(frame.height(), VpClock1->height());
-    for (int y = 0; y < fh; ++y) {
-        const int my = y + cy;
-        if (my < 0 || my >= h)
-            continue;
-        const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-        uchar* bits = scratchMask_.scanLine(my);
-        for (int x = 0; x < fw; ++x) {
-            const int mx = x + cx;
-            if (mx < 0 || mx >= w)
-                continue;
-            if ((line[x] | 0xFF000000u) == keyColor)
-                bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
-        }
-    }
-    // Compared as bytes: QImage's own comparison of one-bit images goes pixel by pixel. Every
-    // byte, padding included, was written by the fill above, so equal masks compare equal.
-    if (keyMask_.size() == scratchMask_.size() &&
-        std::memcmp(keyMask_.constBits(), scratchMask_.constBits(),
-                    std::size_t(scratchMask_.sizeInBytes())) == 0)
-        return;
-    std::swap(scratchMask_, keyMask_);
-    setMask(QBitmap::fromImage(keyMask_, Qt::MonoOnly));
+    platform::Desktop().KeepOnTop(this);
 }

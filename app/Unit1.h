@@ -65,12 +65,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitToClock();
     void moveTo(QPoint place);
-    void UpdateKeyMask(const QImage& frame);
 
     bool autoSize_ = false;
     TFormStyle formStyle_ = fsNormal;
@@ -82,8 +80,6 @@ private:
     int top_ = 99;
     // Whether the window system has shown the window where it put it.
     bool placed_ = false;
-    QImage keyMask_;
-    QImage scratchMask_;
 };
 
 // The main window; the first window created, whose close ends the program.

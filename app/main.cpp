@@ -1,6 +1,7 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
 #include "CommandLine.h"
+#include "Desktop.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "SessionRoute.h"
@@ -9,6 +10,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "X11WindowSystem.h"
 
 #include <memory>
 
@@ -17,9 +19,11 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
     PreferX11Platform();
-    if (const std::optional<int> exitCode = CheckDisplay())
+    if (const std::optional<int> exitCode = CheckDisplay(XDisplayOpens))
         return *exitCode;
     TApplication app(argc, argv);
+    // X11 where Qt runs on it; Qt's own everywhere else.
+    platform::InstallWindowSystem(platform::CreateX11WindowSystem());
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Before the first window: the menu and the dialogs take their texts as they are built.
     InstallUserTranslation();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangedRects.h"
 #include "Graphics.h"
 #include "SystemClock.h"
 #include "VpBase.h"
@@ -185,15 +186,16 @@ public:
     // the previous picture (targetRetained) receives only those rectangles.
     void RenderAnalogTo(QPainter& target, bool targetRetained = false);
     // The rectangles that the last paint composed.
-    std::span<const TRect> LastPaintedRects() const {
-        return {painted_.data(), static_cast<std::size_t>(paintedCount_)};
-    }
+    std::span<const TRect> LastPaintedRects() const { return painted_.Rects(); }
 
+    // FaceBuffer in the analog display, for a window that shows it itself.
     const QImage* Picture() const override;
 
 protected:
     void Loaded() override;
     void Paint() override;
+    // Composes FaceBuffer where it changed, for a window that shows it itself.
+    const platform::ChangedRects& Compose() override;
 
     void AnalogOptionsChanged(TVpHandOptions* sender);
     void DigitalOptionsChanged(TVpDigitalOptions* sender);
@@ -250,7 +252,6 @@ private:
     void ComposeAnalog();
     TFaceInputs FaceInputs() const;
     THandShapes HandShapes(const platform::TimeParts& time) const;
-    void AddPainted(const TRect& rect);
     void AddPaintedHand(const clockgeometry::THandOutline& outline);
     // Steps 1 to 4 of the picture, within one rectangle of it.
     void ComposeFace(TCanvas& canvas, const TRect& area);
@@ -289,10 +290,10 @@ private:
     TFaceInputs shownInputs_;
     THandShapes shownHands_{};
     // A hand's pixels go in up to this many bands of rows (a hand is no taller than the face,
-    // a band no lower than an eighth of it); each moved hand has two outlines.
+    // a band no lower than an eighth of it).
     static constexpr int kHandBands = 10;
-    std::array<TRect, 2 * 3 * kHandBands> painted_{};
-    int paintedCount_ = 0;
+    // What the last composition changed.
+    platform::ChangedRects painted_;
     TBitmap stretchedFace_;
     qint64 stretchedFrom_ = 0;
 };

@@ -5,16 +5,14 @@
 namespace cg = clockgeometry;
 
 void TVpCustomClock::RenderAnalog() {
-    if (HasPaintSurface()) {
-        RenderAnalogTo(PaintSurface(), PaintSurfaceRetained());
-        return;
-    }
-    // A window that shows FaceBuffer itself sends it from there.
+    RenderAnalogTo(PaintSurface());
+}
+
+const platform::ChangedRects& TVpCustomClock::Compose() {
     ComposeAnalog();
-    if (PaintSurfaceRetained())
-        ReportPainted(LastPaintedRects());
     if (OnFramePainted)
         OnFramePainted(faceBuffer_->Image());
+    return painted_;
 }
 
 const QImage* TVpCustomClock::Picture() const {
@@ -30,7 +28,6 @@ void TVpCustomClock::RenderAnalogTo(QPainter& target, bool targetRetained) {
     if (targetRetained) {
         for (const TRect& r : LastPaintedRects())
             CopyPicture(target, faceBuffer_->Image(), r);
-        ReportPainted(LastPaintedRects());
     } else {
         CopyPicture(target, faceBuffer_->Image());
     }
@@ -44,7 +41,7 @@ void TVpCustomClock::ComposeAnalog() {
     const TFaceInputs inputs = FaceInputs();
     const THandShapes hands = HandShapes(cg::SplitTime(displayTime_));
 
-    paintedCount_ = 0;
+    painted_.Clear();
     if (shownValid_ && inputs == shownInputs_) {
         for (std::size_t i = 0; i < hands.size(); ++i) {
             if (hands[i] == shownHands_[i])
@@ -55,13 +52,13 @@ void TVpCustomClock::ComposeAnalog() {
                 AddPaintedHand(hands[i].Outline);
         }
     } else {
-        AddPainted(client);
+        painted_.Add(client);
     }
 
     // A failure part-way leaves a picture that no record describes.
     shownValid_ = false;
-    for (int i = 0; i < paintedCount_; ++i)
-        ComposeFace(canvas, painted_[static_cast<std::size_t>(i)]);
+    for (const TRect& r : painted_.Rects())
+        ComposeFace(canvas, r);
     shownValid_ = true;
     shownInputs_ = inputs;
     shownHands_ = hands;
@@ -109,28 +106,7 @@ void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
     std::array<TRect, kHandBands> bands;
     const int count = cg::OutlineBands(outline, std::max(32, client.Height() / 8), bands);
     for (int i = 0; i < count; ++i)
-        AddPainted(IntersectRect(bands[static_cast<std::size_t>(i)], client));
-}
-
-void TVpCustomClock::AddPainted(const TRect& rect) {
-    if (rect.Width() <= 0 || rect.Height() <= 0)
-        return;
-    // Overlapping boxes become one, so that no pixel is composed or sent twice.
-    TRect merged = rect;
-    for (int i = 0; i < paintedCount_;) {
-        const TRect& r = painted_[static_cast<std::size_t>(i)];
-        if (r.Left < merged.Right && merged.Left < r.Right && r.Top < merged.Bottom &&
-            merged.Top < r.Bottom) {
-            merged = {std::min(r.Left, merged.Left), std::min(r.Top, merged.Top),
-                      std::max(r.Right, merged.Right), std::max(r.Bottom, merged.Bottom)};
-            painted_[static_cast<std::size_t>(i)] =
-                painted_[static_cast<std::size_t>(--paintedCount_)];
-            i = 0;
-            continue;
-        }
-        ++i;
-    }
-    painted_[static_cast<std::size_t>(paintedCount_++)] = merged;
+        painted_.Add(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }
 
 void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Reports include cycles among the project's own files.
 
-Two graphs over the `#include "..."` lines of app/, clock/, timer/ and platform/: files (a
-header that reaches itself again), and units (X.h with X.cpp as one node, so that Settings.cpp
-including Unit1.h while Unit1.cpp includes Settings.h counts as a cycle). Exits 1 on a cycle.
+Two graphs over the `#include "..."` lines of app/, clock/, timer/ and platform/ (its parts'
+folders included): files (a header that reaches itself again), and units (X.h with X.cpp as
+one node, so that Settings.cpp including Unit1.h while Unit1.cpp includes Settings.h counts as
+a cycle). Exits 1 on a cycle; the test `style.include_cycles` runs it.
 """
 import pathlib
 import re
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
-files = [p for d in ("app", "clock", "timer", "platform") for p in (root / d).glob("*.[ch]*")
+files = [p for d in ("app", "clock", "timer", "platform") for p in sorted((root / d).rglob("*"))
          if p.suffix in (".h", ".cpp")]
 by_name = {p.name: p for p in files}
+# Includes name a file by its name alone, so two files of one name would be one node.
+assert len(by_name) == len(files), "two sources share a file name"
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

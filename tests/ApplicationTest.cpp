@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "TestServices.h"
+#include "X11WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QEvent>

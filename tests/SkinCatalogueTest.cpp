@@ -7,6 +7,15 @@
 
 namespace {
 
+// "s<i>.bmp", appended piece by piece: GCC 12 takes the inlined "s" + std::string of an
+// optimised build for an overlapping copy (-Wrestrict), wrongly.
+std::string NumberedSkin(int i) {
+    std::string name = "s";
+    name += std::to_string(i);
+    name += ".bmp";
+    return name;
+}
+
 class SkinCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mkdir(skins().c_str(), 0755), 0); }
@@ -105,7 +114,7 @@ TEST_F(SkinCatalogueTest, NamesAreBytes) {
 
 TEST_F(SkinCatalogueTest, HoldsAtMostItsCapacity) {
     for (int i = 0; i < MaxSkins + 5; ++i)
-        addSkin("s" + std::to_string(i) + ".bmp");
+        addSkin(NumberedSkin(i));
     ScanSkins({skins()});
     EXPECT_EQ(SkinCount, MaxSkins);
     EXPECT_EQ(listed().size(), std::size_t(MaxSkins));
@@ -123,7 +132,7 @@ TEST_F(SkinCatalogueTest, EarlierFolderWinsOnEqualNames) {
     EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Wood.bmp"))], skins() + "Wood.bmp");
     EXPECT_EQ(SkinPaths[std::size_t(FindSkin("Sea.bmp"))], skins() + "Sea.bmp");
     for (int i = 0; i < MaxSkins; ++i)
-        addSkin("s" + std::to_string(i) + ".bmp");
+        addSkin(NumberedSkin(i));
     // A full first folder leaves no room for the second.
     ScanSkins({skins(), second});
     EXPECT_EQ(SkinCount, MaxSkins);

@@ -2,6 +2,7 @@
 // modal loops in its handler; and the event loop's own wake-ups.
 #include "WindowTimer.h"
 #include "FakeWindowTimer.h"
+#include "SystemClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(PhasedTimer, ThePhaseHoldsAcrossTheTickCountsWrapAndAFailureIsReported) {
     bool fail = false;
     auto owned = std::make_unique<RecordingAlarm>(delays, fail);
     RecordingAlarm& alarm = *owned;
-    const auto timer = platform::CreatePhasedTimer(std::move(owned));
+    const auto timer = platform::CreatePhasedTimer(std::move(owned), platform::GetTickCount);
     int expiries = 0;
     timer->OnTimer = [&] { ++expiries; };
 
@@ -132,7 +133,7 @@ TEST(EventLoopAlarm, AModalLoopInTheHandlerGetsTheNextExpiriesAndLeavesOneTimer)
     auto owned = platform::CreateEventLoopAlarm();
     QObject* const object = dynamic_cast<QObject*>(owned.get());
     ASSERT_NE(object, nullptr);
-    const auto timer = platform::CreatePhasedTimer(std::move(owned));
+    const auto timer = platform::CreatePhasedTimer(std::move(owned), platform::GetTickCount);
     const auto timersLeft = [object] {
         return QAbstractEventDispatcher::instance()->registeredTimers(object).size();
     };

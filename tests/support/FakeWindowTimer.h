@@ -152,7 +152,8 @@ public:
         : services_(services), ticks_(ticks) {
         services_.SetWindowTimers([this] {
             alarms_.push_back(std::make_shared<Pending>());
-            return platform::CreatePhasedTimer(std::make_unique<FakeAlarm>(alarms_.back()));
+            return platform::CreatePhasedTimer(std::make_unique<FakeAlarm>(alarms_.back()),
+                                               platform::GetTickCount);
         });
     }
     ~FakeEventLoop() { services_.SetWindowTimers({}); }

@@ -34,16 +34,13 @@ public:
 };
 
 // A window timer on one alarm. It keeps the phase of its start: it expires at the tick counts
-// (GetTickCount) start + k * period, an expiry that comes late moves none of the later ones,
+// (of tickCount) start + k * period, an expiry that comes late moves none of the later ones,
 // and the ones it missed meanwhile are that one expiry, as a window timer's messages are. The
 // next expiry is set before the handler runs, so a modal loop in the handler receives it.
-std::unique_ptr<WindowTimer> CreatePhasedTimer(std::unique_ptr<Alarm> alarm);
+std::unique_ptr<WindowTimer> CreatePhasedTimer(std::unique_ptr<Alarm> alarm,
+                                               std::function<std::int32_t()> tickCount);
 
 // The event loop's own wake-up, a timer of the loop.
 std::unique_ptr<Alarm> CreateEventLoopAlarm();
-
-// The system's own window timer: a phased timer on the event loop's alarm. Code asks the
-// installed services (CreateWindowTimer), so that tests can give their own.
-std::unique_ptr<WindowTimer> CreateEventLoopTimer();
 
 } // namespace platform

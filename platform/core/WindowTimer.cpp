@@ -1,7 +1,5 @@
 #include "WindowTimer.h"
 
-#include "SystemClock.h"
-
 #include <QObject>
 #include <QTimerEvent>
 #include <limits>
@@ -21,7 +19,8 @@ std::uint32_t bits(std::int32_t value) {
 
 class PhasedTimer final : public WindowTimer {
 public:
-    explicit PhasedTimer(std::unique_ptr<Alarm> alarm) : alarm_(std::move(alarm)) {
+    PhasedTimer(std::unique_ptr<Alarm> alarm, std::function<std::int32_t()> tickCount)
+        : alarm_(std::move(alarm)), tickCount_(std::move(tickCount)) {
         alarm_->OnAlarm = [this] { Expire(); };
     }
     ~PhasedTimer() override { alarm_->Cancel(); }
@@ -30,7 +29,7 @@ public:
         Stop();
         if (periodMs == 0 || periodMs > longestPeriod)
             return false;
-        due_ = wrapping(bits(GetTickCount()) + periodMs);
+        due_ = wrapping(bits(tickCount_()) + periodMs);
         if (!alarm_->Set(periodMs))
             return false;
         period_ = periodMs;
@@ -45,7 +44,7 @@ private:
     void Expire() {
         if (period_ == 0)
             return;
-        const std::int32_t now = GetTickCount();
+        const std::int32_t now = tickCount_();
         // The phase points that passed while the expiry waited are this one expiry. Both terms
         // stay below 2^31, so their sum is exact.
         const std::int32_t late = wrapping(bits(now) - bits(due_));
@@ -61,6 +60,7 @@ private:
     }
 
     std::unique_ptr<Alarm> alarm_;
+    std::function<std::int32_t()> tickCount_;
     std::uint32_t period_ = 0;
     // The tick count of the next phase point.
     std::int32_t due_ = 0;
@@ -101,16 +101,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowTimer> CreatePhasedTimer(std::unique_ptr<Alarm> alarm) {
-    return std::make_unique<PhasedTimer>(std::move(alarm));
+std::unique_ptr<WindowTimer> CreatePhasedTimer(std::unique_ptr<Alarm> alarm,
+                                               std::function<std::int32_t()> tickCount) {
+    return std::make_unique<PhasedTimer>(std::move(alarm), std::move(tickCount));
 }
 
 std::unique_ptr<Alarm> CreateEventLoopAlarm() {
     return std::make_unique<EventLoopAlarm>();
-}
-
-std::unique_ptr<WindowTimer> CreateEventLoopTimer() {
-    return CreatePhasedTimer(CreateEventLoopAlarm());
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "TopmostGuard.h"
 
+#include "X11Connection.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
@@ -7,7 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,9 +17,8 @@
 namespace platform {
 namespace {
 
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> reply(T* value) {
-    return Reply<T>(value, &std::free);
+template <class T> x11::Reply<T> reply(T* value) {
+    return x11::Reply<T>(value);
 }
 
 // The guard has an X connection of its own: the event mask it selects on the window is its
@@ -185,11 +185,7 @@ private:
                              values);
     }
 
-    static xcb_window_t nativeId(QWidget* window) {
-        QWindow* handle = window ? window->windowHandle() : nullptr;
-        return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId())
-                                          : xcb_window_t{XCB_WINDOW_NONE};
-    }
+    static xcb_window_t nativeId(QWidget* window) { return x11::ExistingNativeWindow(window); }
 
     bool windowManagerRunning() {
         auto property = reply(xcb_get_property_reply(

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ChangedRects.h"
 #include "Colors.h"
 #include "Types.h"
+#include "WindowSystem.h"
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
-#include <span>
 
 class QPainter;
 class TPopupMenu;
@@ -18,8 +20,9 @@ using TMouseWheelEvent =
 
 // A windowed control that paints itself through its own canvas. Every change of position or
 // size passes through SetBounds; while Loading, stored values are being applied, and Loaded
-// runs once they all are.
-class TCustomControl : public QWidget {
+// runs once they all are. A control that keeps its finished picture hands it to the window
+// system, which shows it and sends only what changed.
+class TCustomControl : public QWidget, public platform::PictureSource {
 public:
     explicit TCustomControl(QWidget* owner);
     ~TCustomControl() override;
@@ -55,19 +58,16 @@ public:
 
     // The painter onto the control's own surface, valid only inside Paint.
     QPainter& PaintSurface();
-    // Inside Paint: whether the surface still holds what the control's previous paint put
-    // there, so that the paint may copy only what it changed; it then says which rectangles
-    // those are (control coordinates), and the window sends only them to the screen.
-    bool PaintSurfaceRetained() const { return paintRetained_; }
-    void ReportPainted(std::span<const TRect> rects);
-    // Runs the paint onto a painter whose origin is the control's top-left corner; with no
-    // painter, for a window that shows Picture() itself, the paint only composes that picture
-    // (device then names where it goes). False when the paint failed; the error box follows.
-    bool PaintOnto(QPainter* painter, const void* device = nullptr);
-    bool HasPaintSurface() const { return paintSurface_ != nullptr; }
+    // Runs the paint onto a painter whose origin is the control's top-left corner. False when
+    // the paint failed; the error box follows.
+    bool PaintOnto(QPainter& painter);
+
     // The finished picture that the control keeps between paints, the control's size; null
     // for a control that draws straight onto its surface.
-    virtual const QImage* Picture() const { return nullptr; }
+    const QImage* Picture() const override { return nullptr; }
+    // Composes Picture() through Compose, inside the guard of a paint.
+    const platform::ChangedRects* ComposePicture() final;
+    std::uint64_t Compositions() const final { return compositions_; }
 
     // The popup menu opened by a right-button release on the control; not owned.
     TPopupMenu* PopupMenu = nullptr;
@@ -79,7 +79,7 @@ public:
     // Raised after every change of the control's size.
     std::function<void()> OnBoundsChanged;
 
-    // Raised with the picture a paint put on the screen, for a window that keys a colour out.
+    // Raised with the picture of every composition.
     std::function<void(const QImage& frame)> OnFramePainted;
 
 protected:
@@ -87,6 +87,9 @@ protected:
     virtual void Loaded() {}
     // Draws the control on its own canvas.
     virtual void Paint() {}
+    // Composes Picture() and returns what changed since the previous composition; only a
+    // control with a picture is asked.
+    virtual const platform::ChangedRects& Compose();
     // The wheel: the default passes nothing on.
     virtual void MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
 
@@ -105,9 +108,7 @@ private:
     bool parentColor_ = true;
     bool loading_ = false;
     QPainter* paintSurface_ = nullptr;
-    bool paintRetained_ = false;
-    // The device that the last complete paint went to.
-    const void* lastPaintDevice_ = nullptr;
+    std::uint64_t compositions_ = 0;
 };
 
 // Button and modifier state of a Qt mouse event.

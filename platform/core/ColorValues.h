@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRgb>
 #include <cstdint>
 
 // A colour value: 0x00BBGGRR for plain colours; 0x80000000 + n for the desktop's colour of
@@ -59,12 +58,7 @@ inline constexpr TColor clInfoBk = clSystemColor + 24;
 inline constexpr TColor clGradientActiveCaption = clSystemColor + 27;
 inline constexpr TColor clGradientInactiveCaption = clSystemColor + 28;
 
-// Resolves a colour value to an opaque RGB for drawing: system colours take the desktop's
-// current palette where a role fits and a fixed classic value otherwise; clNone and clDefault
-// resolve to black.
-QRgb ColorToRGB(TColor color);
-
 // The exact RGB of a plain colour (no system colour lookup).
-constexpr QRgb PlainColorToRgb(TColor color) {
+constexpr std::uint32_t PlainColorToRgb(TColor color) {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }

@@ -9,4 +9,8 @@ namespace platform {
 // none) and the executable named by /proc/self/exe. The program installs them once.
 Services SystemServices();
 
+// The error box of the running application, which the application object installs while it
+// lives; the system's error sink shows every error through it (an empty one: standard error).
+void SetErrorBox(ErrorHandler box);
+
 } // namespace platform

@@ -1,11 +1,10 @@
 #include "CustomControl.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
 #include "PopupMenu.h"
-#include "X11Surface.h"
 
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -35,8 +34,8 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TCustomControl::Invalidate() {
-    // A window that the platform paints itself is not repainted through Qt.
-    if (!platform::InvalidateDirect(this, rect()))
+    // A window that the window system shows itself is not repainted through Qt.
+    if (!platform::Desktop().Invalidate(this, rect()))
         update();
 }
 
@@ -61,38 +60,24 @@ QPainter& TCustomControl::PaintSurface() {
 
 void TCustomControl::MouseWheel(TShiftState, int, TPoint) {}
 
-void TCustomControl::ReportPainted(std::span<const TRect> rects) {
-    QRect changed[8];
-    // More than these is reported as the whole paint.
-    if (rects.size() > std::size(changed))
-        return;
-    const std::size_t n = rects.size();
-    for (std::size_t i = 0; i < n; ++i)
-        changed[i] = QRect(rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height());
-    platform::ReportChangedRects(this, std::span<const QRect>(changed, n));
-}
-
 void TCustomControl::paintEvent(QPaintEvent*) {
-    // A window that the platform shows itself paints its controls through PaintOnto; Qt's
-    // own paints of it never reach the screen.
-    if (platform::PaintIsHidden(this))
+    platform::WindowSystem& desktop = platform::Desktop();
+    if (!desktop.QtPaintShows(this))
         return;
     QPainter painter(this);
-    PaintOnto(&painter);
+    if (!PaintOnto(painter))
+        return;
+    if (const QImage* picture = Picture())
+        desktop.PictureShown(this, *picture);
 }
 
-bool TCustomControl::PaintOnto(QPainter* painter, const void* device) {
-    if (painter) {
-        const QPaintEngine* engine = painter->paintEngine();
-        device = engine ? engine->paintDevice() : nullptr;
-    }
-    paintSurface_ = painter;
-    paintRetained_ =
-        device && device == lastPaintDevice_ && platform::PaintTargetRetained(this, device);
-    lastPaintDevice_ = nullptr;
+bool TCustomControl::PaintOnto(QPainter& painter) {
+    // A paint through Qt composes the picture too, for a target that the window system
+    // never sees.
+    ++compositions_;
+    paintSurface_ = &painter;
     try {
         Paint();
-        lastPaintDevice_ = device;
     } catch (const std::exception& error) {
         paintSurface_ = nullptr;
         platform::ShowExceptionAfterPaint(this, error);
@@ -100,6 +85,20 @@ bool TCustomControl::PaintOnto(QPainter* painter, const void* device) {
     }
     paintSurface_ = nullptr;
     return true;
+}
+
+const platform::ChangedRects& TCustomControl::Compose() {
+    throw std::logic_error("A control without a picture was asked to compose one");
+}
+
+const platform::ChangedRects* TCustomControl::ComposePicture() {
+    ++compositions_;
+    try {
+        return &Compose();
+    } catch (const std::exception& error) {
+        platform::ShowExceptionAfterPaint(this, error);
+        return nullptr;
+    }
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {

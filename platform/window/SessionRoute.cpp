@@ -1,7 +1,7 @@
 #include "SessionRoute.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
-#include "X11Window.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -35,7 +35,7 @@ void WarnWhereDesktopCannotPlaceClock() {
         const bool waylandSession =
             qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
             qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-        const QString manager = XWindowManagerName();
+        const QString manager = Desktop().WindowManagerName();
         if (DesktopPlacesClock(QGuiApplication::platformName(), waylandSession, manager))
             return;
         ShowException(std::runtime_error(CannotPlaceClockMessage(manager).toStdString()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "ColorValues.h"
 
 #include <array>
 #include <cstdint>

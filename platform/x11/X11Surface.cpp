@@ -1,18 +1,17 @@
 #include "X11Surface.h"
 
-#include "CustomControl.h"
+#include "ChangedRects.h"
+#include "KeyShape.h"
+#include "WindowSystem.h"
+#include "X11Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 #include <xcb/shape.h>
@@ -29,13 +28,11 @@
 // from its background, all in one batch of requests: the shape that cuts a frame is that
 // frame's own. Qt's hidden paints of its own window never show.
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+static_assert(sizeof(ShapeRect) == sizeof(xcb_rectangle_t) &&
+              offsetof(ShapeRect, Height) == offsetof(xcb_rectangle_t, height));
 
 // The pixel layouts this writes: 32 bits per pixel, least significant byte first, for the
 // depths 24 (xRGB) and 32 (ARGB).
@@ -77,8 +74,8 @@ std::vector<KeyedSurface*>& surfaces() {
 
 class KeyedSurface final : public QObject {
 public:
-    KeyedSurface(QWidget* window, QRgb key, xcb_connection_t* c)
-        : QObject(window), window_(window), key_(key & 0xFFFFFFu), c_(c) {
+    KeyedSurface(QWidget* window, QRgb key, Connection& x)
+        : QObject(window), window_(window), key_(key & 0xFFFFFFu), x_(x), c_(x.get()) {
         surfaces().push_back(this);
         window->installEventFilter(this);
     }
@@ -99,21 +96,7 @@ public:
         QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     }
 
-    bool Retained(const void* device) const {
-        return (device == &image_ || device == this) && !fresh_;
-    }
     bool Rendering() const { return rendering_; }
-
-    void Report(const QWidget* widget, std::span<const QRect> rects) {
-        if (!rendering_)
-            return;
-        const QPoint offset = widget->mapTo(window_, QPoint());
-        QRegion changed;
-        for (const QRect& r : rects)
-            changed += r.translated(offset);
-        const QRect area = QRect(offset, widget->size());
-        reported_ = (reported_ - area) + (changed & area);
-    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -161,12 +144,12 @@ private:
         if (parent != parent_) {
             release();
             parent_ = parent;
-            auto geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, parent_), nullptr);
+            const Reply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(c_, xcb_get_geometry(c_, parent_), nullptr));
             if (!geometry)
                 return false;
             depth_ = geometry->depth;
             root_ = geometry->root;
-            std::free(geometry);
             if (depth_ != 24 && depth_ != 32)
                 return false;
         }
@@ -176,13 +159,20 @@ private:
         const auto w = static_cast<std::uint16_t>(std::min(size.width(), 0x7FFF));
         const auto h = static_cast<std::uint16_t>(std::min(size.height(), 0x7FFF));
         pixmap_ = xcb_generate_id(c_);
-        xcb_create_pixmap(c_, depth_, pixmap_, parent_, w, h);
+        // A picture too large for the server's memory is refused here, not at every frame.
+        if (!x_.Check(xcb_create_pixmap_checked(c_, depth_, pixmap_, parent_, w, h),
+                      "make the clock's pixmap")) {
+            pixmap_ = XCB_PIXMAP_NONE;
+            release();
+            return false;
+        }
         if (child_ == XCB_WINDOW_NONE) {
-            child_ = xcb_generate_id(c_);
-            const std::uint32_t values[] = {pixmap_};
-            xcb_create_window(c_, XCB_COPY_FROM_PARENT, child_, parent_, 0, 0, w, h, 0,
-                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                              XCB_CW_BACK_PIXMAP, values);
+            child_ = createWindow(parent_, w, h, XCB_CW_BACK_PIXMAP, pixmap_,
+                                  "make the clock's picture window");
+            if (child_ == XCB_WINDOW_NONE) {
+                release();
+                return false;
+            }
             // Every press and move goes to Qt's window beneath.
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                                  XCB_CLIP_ORDERING_UNSORTED, child_, 0, 0, 0, nullptr);
@@ -192,11 +182,12 @@ private:
             // manager reshapes its frame at every change of the client's shape. It lies on
             // the root, not inside the clock, so a change of the clock's shape need not clip
             // it again.
-            shaper_ = xcb_generate_id(c_);
-            const std::uint32_t unmanaged[] = {1};
-            xcb_create_window(c_, XCB_COPY_FROM_PARENT, shaper_, root_, 0, 0, w, h, 0,
-                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                              XCB_CW_OVERRIDE_REDIRECT, unmanaged);
+            shaper_ = createWindow(root_, w, h, XCB_CW_OVERRIDE_REDIRECT, 1,
+                                   "make the clock's shape window");
+            if (shaper_ == XCB_WINDOW_NONE) {
+                release();
+                return false;
+            }
         } else {
             const std::uint32_t back[] = {pixmap_};
             xcb_change_window_attributes(c_, child_, XCB_CW_BACK_PIXMAP, back);
@@ -209,9 +200,20 @@ private:
         // The first frame at this size sets the whole shape in one request.
         newShape_ = true;
         image_ = QImage();
-        shown_.assign((static_cast<std::size_t>(size.width()) * size.height() + 63) / 64, 0);
+        shape_.Reset(size.width(), size.height());
         fresh_ = true;
         return true;
+    }
+
+    // A window of the given size on the parent, or none when the server refused it.
+    xcb_window_t createWindow(xcb_window_t parent, std::uint16_t w, std::uint16_t h,
+                              std::uint32_t mask, std::uint32_t value, const char* what) {
+        const xcb_window_t id = xcb_generate_id(c_);
+        const std::uint32_t values[] = {value};
+        const auto cookie = xcb_create_window_checked(c_, XCB_COPY_FROM_PARENT, id, parent, 0, 0, w,
+                                                      h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                                      XCB_COPY_FROM_PARENT, mask, values);
+        return x_.Check(cookie, what) ? id : xcb_window_t{XCB_WINDOW_NONE};
     }
 
     void release() {
@@ -229,16 +231,12 @@ private:
         size_ = QSize();
     }
 
-    xcb_window_t currentParent() const {
-        QWindow* handle = window_->windowHandle();
-        return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId())
-                                          : xcb_window_t{XCB_WINDOW_NONE};
-    }
+    xcb_window_t currentParent() const { return ExistingNativeWindow(window_); }
 
     // Paints the region of the window and sends what changed. A control that keeps its own
-    // finished picture (the clock) is sent from it; any other control paints onto a picture of
-    // the window kept here, and whatever else the region holds (the window's own background,
-    // a control with children of its own) Qt draws onto that picture.
+    // finished picture (the clock) composes it and is sent from it; whatever else the region
+    // holds (the window's own background, a control without a picture or with children of its
+    // own) Qt draws onto a picture of the window kept here.
     void paint(const QRegion& requested) {
         QRegion rest = requested & QRect(QPoint(), size_);
         if (rest.isEmpty())
@@ -247,29 +245,35 @@ private:
         rendering_ = true;
         for (QObject* child : window_->children()) {
             // The control classes carry no meta-object of their own, so no qobject_cast.
-            auto* control = dynamic_cast<TCustomControl*>(child);
-            if (!control)
+            auto* source = dynamic_cast<PictureSource*>(child);
+            if (!source || !child->isWidgetType())
                 continue;
+            const auto* control = static_cast<const QWidget*>(child);
             const QRect area = control->geometry() & QRect(QPoint(), size_);
+            const QImage* picture = source->Picture();
+            // A control with no picture of its own, or with children, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
-                !control->findChildren<QWidget*>().isEmpty())
+                !control->findChildren<QWidget*>().isEmpty() || !picture ||
+                picture->size() != control->size() || picture->format() != QImage::Format_RGB32)
                 continue;
-            reported_ = QRegion(area);
-            const QImage* picture = control->Picture();
-            if (picture && picture->size() == control->size() &&
-                picture->format() == QImage::Format_RGB32) {
-                // A paint that failed part-way leaves the screen as it was.
-                if (control->PaintOnto(nullptr, this))
-                    for (const QRect& r : reported_& area)
-                        pieces_.push_back({r, control->Picture(), control->pos()});
-            } else {
-                {
-                    QPainter painter(windowImage());
-                    painter.translate(control->pos());
-                    control->PaintOnto(&painter, &image_);
+            // The pixmap holds the control's previous picture only when this surface sent
+            // it and nothing composed the picture since.
+            const bool retained = !fresh_ && source->Compositions() == sentCompositions(source);
+            const ChangedRects* changed = source->ComposePicture();
+            recordSent(source);
+            // A paint that failed part-way leaves the screen as it was.
+            if (changed) {
+                const QPoint at = control->pos();
+                if (!retained) {
+                    pieces_.push_back({area, source->Picture(), at});
+                } else {
+                    for (const TRect& r : changed->Rects()) {
+                        const QRect piece =
+                            QRect(r.Left, r.Top, r.Width(), r.Height()).translated(at) & area;
+                        if (!piece.isEmpty())
+                            pieces_.push_back({piece, source->Picture(), at});
+                    }
                 }
-                for (const QRect& r : reported_& area)
-                    pieces_.push_back({r, &image_, QPoint()});
             }
             rest -= area;
         }
@@ -282,6 +286,21 @@ private:
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    std::uint64_t sentCompositions(const PictureSource* source) const {
+        for (const auto& [known, count] : sent_)
+            if (known == source)
+                return count;
+        return 0;
+    }
+    void recordSent(const PictureSource* source) {
+        for (auto& [known, count] : sent_)
+            if (known == source) {
+                count = source->Compositions();
+                return;
+            }
+        sent_.emplace_back(source, source->Compositions());
     }
 
     QImage* windowImage() {
@@ -306,12 +325,18 @@ private:
     void send() {
         if (pieces_.empty())
             return;
-        add_.clear();
-        remove_.clear();
+        change_.Clear();
         for (const Piece& piece : pieces_) {
             diffShape(piece);
             putImage(piece);
         }
+        const auto xRects = [](const std::vector<ShapeRect>& rects,
+                               std::vector<xcb_rectangle_t>& out) {
+            out.resize(rects.size());
+            std::memcpy(out.data(), rects.data(), rects.size() * sizeof(xcb_rectangle_t));
+        };
+        xRects(change_.Added, add_);
+        xRects(change_.Removed, remove_);
         const bool reshaped = newShape_ || !remove_.empty() || !add_.empty();
         if (!remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
@@ -335,94 +360,13 @@ private:
         xcb_flush(c_);
     }
 
-    bool shownAt(std::size_t i) const { return (shown_[i >> 6] >> (i & 63)) & 1u; }
-    void setShown(std::size_t i, bool in) {
-        if (in)
-            shown_[i >> 6] |= std::uint64_t{1} << (i & 63);
-        else
-            shown_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
-    }
-
-    // Collects the runs of pixels of one rectangle whose place in the shape changes, joining
-    // equal runs of consecutive rows into one rectangle.
+    // The shape's change within one piece: the pixels of the piece that joined and left it.
     void diffShape(const Piece& piece) {
         const QRect& r = piece.Rect;
-        const std::size_t w = static_cast<std::size_t>(size_.width());
-        const std::size_t addFrom = add_.size();
-        const std::size_t removeFrom = remove_.size();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QRgb* row = piece.Row(y);
-            const std::size_t base = static_cast<std::size_t>(y) * w;
-            int x = r.left();
-            while (x <= r.right()) {
-                // Most of a frame's pixels keep their place in the shape: 64 at a time are
-                // compared with their bits first.
-                const int n = std::min(64, r.right() + 1 - x);
-                if (insideBits(row + x, n) == shownBits(base + static_cast<std::size_t>(x), n)) {
-                    x += n;
-                    continue;
-                }
-                const int end = x + n;
-                while (x < end) {
-                    const bool in = (row[x] & 0xFFFFFFu) != key_;
-                    if (in == shownAt(base + static_cast<std::size_t>(x))) {
-                        ++x;
-                        continue;
-                    }
-                    const int start = x;
-                    while (x <= r.right() && ((row[x] & 0xFFFFFFu) != key_) == in &&
-                           shownAt(base + static_cast<std::size_t>(x)) != in) {
-                        setShown(base + static_cast<std::size_t>(x), in);
-                        ++x;
-                    }
-                    addRun(in ? add_ : remove_, in ? addFrom : removeFrom, start, y, x - start);
-                }
-            }
-        }
-    }
-
-    // Bit k set for each of the n (at most 64) pixels that the shape holds.
-    std::uint64_t insideBits(const QRgb* pixels, int n) const {
-        // Counted first, in a loop that vectorises: a run is nearly always wholly inside the
-        // shape or wholly outside it.
-        const QRgb key = key_;
-        int keys = 0;
-        for (int k = 0; k < n; ++k)
-            keys += (pixels[k] & 0xFFFFFFu) == key;
-        if (keys == 0)
-            return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-        if (keys == n)
-            return 0;
-        std::uint64_t bits = 0;
-        for (int k = 0; k < n; ++k)
-            bits |= std::uint64_t{(pixels[k] & 0xFFFFFFu) != key} << k;
-        return bits;
-    }
-
-    // The shape's bits of n (at most 64) pixels from pixel i of the window.
-    std::uint64_t shownBits(std::size_t i, int n) const {
-        const std::size_t word = i >> 6;
-        const unsigned offset = i & 63;
-        std::uint64_t bits = shown_[word] >> offset;
-        if (offset != 0 && word + 1 < shown_.size())
-            bits |= shown_[word + 1] << (64 - offset);
-        return n == 64 ? bits : bits & ((std::uint64_t{1} << n) - 1);
-    }
-
-    static void addRun(std::vector<xcb_rectangle_t>& rects, std::size_t from, int x, int y,
-                       int width) {
-        // The rectangles of this pass that ended on the row above are the only candidates.
-        for (std::size_t i = rects.size(); i-- > from;) {
-            xcb_rectangle_t& rect = rects[i];
-            if (rect.y + rect.height < y)
-                break;
-            if (rect.x == x && rect.width == width && rect.y + rect.height == y) {
-                ++rect.height;
-                return;
-            }
-        }
-        rects.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                         static_cast<std::uint16_t>(width), 1});
+        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(piece.Image->constBits()),
+                             piece.Image->bytesPerLine() / 4, piece.Offset.x(), piece.Offset.y()};
+        UpdateKeyShape(shape_, rows, key_, {&area, 1}, change_);
     }
 
     void putImage(const Piece& piece) {
@@ -476,6 +420,7 @@ private:
 
     QWidget* window_;
     QRgb key_;
+    Connection& x_;
     xcb_connection_t* c_;
     xcb_window_t parent_ = XCB_WINDOW_NONE;
     xcb_window_t child_ = XCB_WINDOW_NONE;
@@ -486,13 +431,14 @@ private:
     std::uint8_t depth_ = 0;
     std::uint8_t gcDepth_ = 0;
     QSize size_;
-    // The window's picture where no control keeps its own, and a bit for each pixel of the
-    // window that its shape holds.
+    // The window's picture where no control keeps its own, and the window's shape.
     QImage image_;
-    std::vector<std::uint64_t> shown_;
+    KeyShape shape_;
+    ShapeChange change_;
     std::vector<Piece> pieces_;
     QRegion pending_;
-    QRegion reported_;
+    // The composition count of each control's picture as this surface last sent it.
+    std::vector<std::pair<const PictureSource*, std::uint64_t>> sent_;
     bool posted_ = false;
     bool rendering_ = false;
     bool fresh_ = true;
@@ -514,11 +460,11 @@ KeyedSurface* surfaceOf(const QWidget* widget) {
 
 } // namespace
 
-bool PaintKeyedWindowDirect(QWidget* window, QRgb key) {
+bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection) {
     if (!window || !window->isWindow() || surfaceOf(window))
         return surfaceOf(window) != nullptr;
-    xcb_connection_t* c = connection();
-    if (!c || qEnvironmentVariableIsSet("VELMORA_QT_PAINT") || !knownPixelLayout(c))
+    xcb_connection_t* c = connection.get();
+    if (!knownPixelLayout(c))
         return false;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     if (!shape || !shape->present)
@@ -527,15 +473,11 @@ bool PaintKeyedWindowDirect(QWidget* window, QRgb key) {
     // and repaint what lies beneath its transparent pixels.
     if (hasArgbVisual(c))
         window->setAttribute(Qt::WA_TranslucentBackground);
-    new KeyedSurface(window, key, c);
+    new KeyedSurface(window, key, connection);
     // Qt's own paints of the window would never show; without them Qt never fills its
     // backing store either.
     window->setUpdatesEnabled(false);
     return true;
-}
-
-bool PaintsDirect(const QWidget* widget) {
-    return surfaceOf(widget) != nullptr;
 }
 
 bool PaintIsHidden(const QWidget* widget) {
@@ -553,14 +495,4 @@ bool InvalidateDirect(const QWidget* widget, const QRect& rect) {
     return true;
 }
 
-bool PaintTargetRetained(const QWidget* widget, const void* device) {
-    KeyedSurface* surface = surfaceOf(widget);
-    return surface && surface->Retained(device);
-}
-
-void ReportChangedRects(const QWidget* widget, std::span<const QRect> rects) {
-    if (KeyedSurface* surface = surfaceOf(widget))
-        surface->Report(widget, rects);
-}
-
-} // namespace platform
+} // namespace platform::x11

@@ -1,7 +1,8 @@
 #include "Application.h"
 
+#include "Desktop.h"
 #include "ErrorBox.h"
-#include "X11Window.h"
+#include "SystemServices.h"
 
 #include <QEvent>
 #include <QMessageBox>
@@ -13,7 +14,6 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -55,30 +55,14 @@ void TApplication::OnTerminationSignal(std::function<void()> handler) {
         sigaction(signal, &action, nullptr);
 }
 
-void PreferX11Platform() {
-    // A platform the user or a test asked for stands.
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-    if (wayland && qEnvironmentVariableIsSet("DISPLAY") && XDisplayOpens())
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-bool XDisplayOpens() {
-    // A DISPLAY left over from an earlier session may name no server: Qt's X11 platform
-    // would then end the program, where another platform could still show the clock.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opens = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opens;
-}
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     current = this;
+    platform::SetErrorBox(
+        [this](const QString& caption, const QString& text) { ShowErrorBox(caption, text); });
 }
 
 TApplication::~TApplication() {
+    platform::SetErrorBox({});
     current = nullptr;
 }
 
@@ -94,7 +78,7 @@ void TApplication::NormalizeTopMosts() {
         return;
     for (QWidget* window : topLevelWidgets()) {
         if (window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            platform::SetStaysOnTop(window, false);
+            platform::Desktop().SetStaysOnTop(window, false);
             suspended_.emplace_back(window);
         }
     }
@@ -107,7 +91,7 @@ void TApplication::RestoreTopMosts() {
         return;
     for (auto it = suspended_.rbegin(); it != suspended_.rend(); ++it)
         if (*it)
-            platform::SetStaysOnTop(*it, true);
+            platform::Desktop().SetStaysOnTop(*it, true);
     suspended_.clear();
 }
 

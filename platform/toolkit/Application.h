@@ -44,10 +44,3 @@ private:
 
 // The running application object, or null.
 TApplication* Application();
-
-// Before the application object exists: in a Wayland session with an X display that can be
-// opened, asks Qt for its X11 platform, since Wayland lets no client place its window or keep
-// it on top. Otherwise Qt chooses.
-void PreferX11Platform();
-// Whether the X display that DISPLAY names accepts a connection.
-bool XDisplayOpens();

@@ -1,6 +1,5 @@
 #include "SystemServices.h"
 
-#include "Application.h"
 #include "SystemClock.h"
 #include "TextFile.h"
 #include "WindowTimer.h"
@@ -13,9 +12,14 @@
 namespace platform {
 namespace {
 
+ErrorHandler& errorBox() {
+    static ErrorHandler box;
+    return box;
+}
+
 void showError(const QString& caption, const QString& text) {
-    if (TApplication* app = Application()) {
-        app->ShowErrorBox(caption, text);
+    if (const ErrorHandler& box = errorBox()) {
+        box(caption, text);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
@@ -37,10 +41,20 @@ std::string executablePath() {
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
+// The system's own window timer: a phased timer on the event loop's alarm, counting the
+// installed tick counter.
+std::unique_ptr<WindowTimer> eventLoopTimer() {
+    return CreatePhasedTimer(CreateEventLoopAlarm(), GetTickCount);
+}
+
 } // namespace
 
+void SetErrorBox(ErrorHandler box) {
+    errorBox() = std::move(box);
+}
+
 Services SystemServices() {
-    return {SystemTickCount,     SystemNow, CreateEventLoopTimer,
+    return {SystemTickCount,     SystemNow, eventLoopTimer,
             &SystemFileSystem(), showError, executablePath};
 }
 

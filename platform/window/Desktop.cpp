@@ -1,0 +1,25 @@
+#include "Desktop.h"
+
+#include "QtWindowSystem.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<WindowSystem>& installed() {
+    static std::unique_ptr<WindowSystem> system = std::make_unique<QtWindowSystem>();
+    return system;
+}
+
+} // namespace
+
+WindowSystem& Desktop() {
+    return *installed();
+}
+
+std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> system) {
+    if (!system)
+        system = std::make_unique<QtWindowSystem>();
+    return std::exchange(installed(), std::move(system));
+}
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#include "QtWindowSystem.h"
+
+#include "KeyShape.h"
+
+#include <QBitmap>
+#include <QEvent>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// The mask of one keyed window: set where the window shows. The key pixels of its control's
+// picture are cut out; the window's own background beside the control shows.
+const QString maskName = QStringLiteral("velmora key mask");
+
+class KeyMask final : public QObject {
+public:
+    KeyMask(QWidget* window, QRgb key) : QObject(window), window_(window), key_(key) {
+        setObjectName(maskName);
+        window->installEventFilter(this);
+    }
+
+    void Shown(const QWidget* control, const QImage& picture) {
+        control_ = control;
+        const int w = std::min(picture.width(), control->width());
+        const int h = std::min(picture.height(), control->height());
+        bool changed = !mask_.isNull() && mask_.size() != window_->size();
+        if (shape_.Width() != w || shape_.Height() != h) {
+            shape_.Reset(w, h);
+            changed = true;
+        }
+        change_.Clear();
+        const TRect area{0, 0, w, h};
+        if (w > 0 && h > 0)
+            UpdateKeyShape(shape_,
+                           {reinterpret_cast<const std::uint32_t*>(picture.constBits()),
+                            picture.bytesPerLine() / 4, 0, 0},
+                           key_, {&area, 1}, change_);
+        if (changed || !change_.Empty() || mask_.isNull())
+            apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Resize && !mask_.isNull())
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        const QSize size = window_->size();
+        mask_ = QImage(size, QImage::Format_MonoLSB);
+        // Index 1 is the dark colour, which a bitmap counts as set.
+        mask_.setColorTable({0xFFFFFFFFu, 0xFF000000u});
+        mask_.fill(1);
+        const QPoint at = control_ ? control_->pos() : QPoint();
+        for (int y = 0; y < shape_.Height(); ++y) {
+            const int my = y + at.y();
+            if (my < 0 || my >= size.height())
+                continue;
+            uchar* bits = mask_.scanLine(my);
+            for (int x = 0; x < shape_.Width(); ++x) {
+                const int mx = x + at.x();
+                if (mx >= 0 && mx < size.width() && !shape_.Contains(x, y))
+                    bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
+            }
+        }
+        window_->setMask(QBitmap::fromImage(mask_, Qt::MonoOnly));
+    }
+
+    QWidget* window_;
+    QRgb key_;
+    QPointer<const QWidget> control_;
+    KeyShape shape_;
+    ShapeChange change_;
+    QImage mask_;
+};
+
+KeyMask* maskOf(const QWidget* widget) {
+    // The class carries no meta-object of its own, so its name tells it apart.
+    QObject* mask =
+        widget ? widget->window()->findChild<QObject*>(maskName, Qt::FindDirectChildrenOnly)
+               : nullptr;
+    return static_cast<KeyMask*>(mask);
+}
+
+} // namespace
+
+void QtWindowSystem::ShowKeyed(QWidget* window, QRgb key) {
+    if (window && window->isWindow() && !maskOf(window))
+        new KeyMask(window, key);
+}
+
+void QtWindowSystem::PictureShown(const QWidget* control, const QImage& picture) {
+    if (KeyMask* mask = maskOf(control))
+        mask->Shown(control, picture);
+}
+
+void QtWindowSystem::SetStaysOnTop(QWidget* window, bool onTop) {
+    SetStaysOnTopHint(window, onTop);
+}
+
+void SetStaysOnTopHint(QWidget* window, bool onTop) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == window->windowFlags())
+        return;
+    QWindow* handle = window->windowHandle();
+    if (window->isVisible() && handle) {
+        // setWindowFlag on a shown widget would unmap and recreate it; the QWindow's flags
+        // reach the window manager as a live state change instead.
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
+}
+
+} // namespace platform

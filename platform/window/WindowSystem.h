@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QImage;
+class QWidget;
+
+namespace platform {
+
+class ChangedRects;
+
+// A control that keeps its finished picture between compositions, for a window that the
+// window system shows itself: it composes when asked and says what changed.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // The finished picture, the control's size, Format_RGB32; null while it has none.
+    virtual const QImage* Picture() const = 0;
+    // Composes Picture() and returns the rectangles that differ from the previous
+    // composition; null when composing failed (the error box follows).
+    virtual const ChangedRects* ComposePicture() = 0;
+    // How many compositions there have been by any path: one the caller missed means that
+    // what it last sent is no longer the previous picture.
+    virtual std::uint64_t Compositions() const = 0;
+};
+
+// What the program asks of the desktop. One backend serves the program: X11 through xcb,
+// or Qt's own where X11 is not (offscreen, Wayland's Qt platform).
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // Shows a top-level window with the key colour cut out; call before it is first shown.
+    virtual void ShowKeyed(QWidget* window, QRgb key) = 0;
+    // Asks for a rectangle of a widget to reach the screen again; false: ask Qt instead.
+    virtual bool Invalidate(const QWidget* widget, const QRect& rect) = 0;
+    // Whether a paint of the widget by Qt now would reach the screen.
+    virtual bool QtPaintShows(const QWidget* widget) const = 0;
+    // Hands on the picture that Qt's paint of a control has just put on the screen.
+    virtual void PictureShown(const QWidget* control, const QImage& picture) = 0;
+    // Keeps the window out of the taskbar, the pager and the window switcher.
+    virtual void EnsureSkipTaskbar(QWidget* window) = 0;
+    // Calls the function when the desktop changes the window's state or maps it again.
+    virtual void WatchWindowState(QWidget* window, std::function<void()> changed) = 0;
+    // Turns stay-on-top on or off; a shown window changes without being unmapped.
+    virtual void SetStaysOnTop(QWidget* window, bool onTop) = 0;
+    // Keeps a stay-on-top window above the others where no window manager does.
+    virtual void KeepOnTop(QWidget* window) = 0;
+    // Where a shown window is on the screen as the desktop has it; nothing when unknown.
+    virtual std::optional<QPoint> ScreenPosition(const QWidget* window) const = 0;
+    // The name the desktop's window manager gives itself; empty when unknown.
+    virtual QString WindowManagerName() const = 0;
+};
+
+} // namespace platform

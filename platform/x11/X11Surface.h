@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+
+class QWidget;
+
+namespace platform::x11 {
+
+class Connection;
+
+// Shows a colour-keyed top-level window straight through the X server: the controls of the
+// window that keep their own picture (PictureSource) compose it, and each paint sends the X
+// server only the changed rectangles, of the pixels and of the window's shape together
+// (pixels of the key colour are cut out of the shape, and are transparent on a 32-bit
+// visual). The window's shape is in place before it is first mapped. Qt keeps the event
+// loop, input and every other window.
+//
+// Returns false, and leaves the window to Qt, on an X server whose pixel layout this does not
+// know or that has no shape extension. Call it before the window is first shown.
+bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection);
+
+// Whether a paint of the widget by Qt now is one that, in a window shown that way, never
+// reaches the screen.
+bool PaintIsHidden(const QWidget* widget);
+
+// Asks for a repaint of a rectangle of a widget (its own coordinates) of a window shown that
+// way; false when the window is not.
+bool InvalidateDirect(const QWidget* widget, const QRect& rect);
+
+} // namespace platform::x11

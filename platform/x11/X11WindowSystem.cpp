@@ -1,0 +1,239 @@
+#include "X11WindowSystem.h"
+
+#include "QtWindowSystem.h"
+#include "TopmostGuard.h"
+#include "X11Connection.h"
+#include "X11Surface.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGlobal>
+#include <cstring>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform {
+namespace {
+
+using namespace x11;
+
+std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    std::vector<xcb_atom_t> atoms;
+    auto cookie = xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024);
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        atoms.assign(values, values + count);
+    }
+    return atoms;
+}
+
+QByteArray windowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+    auto cookie = xcb_get_property(c, 0, w, name, type, 0, 256);
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->type != type)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+bool contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t a) {
+    for (xcb_atom_t x : atoms)
+        if (x == a)
+            return true;
+    return false;
+}
+
+// Watches the window-manager state of the windows handed to WatchWindowState.
+class StateWatcher final : public QAbstractNativeEventFilter {
+public:
+    struct Entry {
+        QPointer<QWidget> window;
+        std::function<void()> changed;
+    };
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const auto type = event->response_type & 0x7F;
+        xcb_window_t target = XCB_WINDOW_NONE;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (property->atom != stateAtom)
+                return false;
+            target = property->window;
+        } else if (type == XCB_MAP_NOTIFY) {
+            target = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+        } else {
+            return false;
+        }
+        for (Entry& entry : entries) {
+            if (!entry.window || !entry.window->windowHandle())
+                continue;
+            if (static_cast<xcb_window_t>(entry.window->windowHandle()->winId()) != target)
+                continue;
+            // Acting inside the filter would re-enter the event dispatch.
+            QMetaObject::invokeMethod(entry.window, entry.changed, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    xcb_atom_t stateAtom = XCB_ATOM_NONE;
+    std::vector<Entry> entries;
+};
+
+void sendStateMessage(Connection& x, xcb_window_t w, bool add, xcb_atom_t a1, xcb_atom_t a2) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = x.Atom("_NET_WM_STATE");
+    message.data.data32[0] = add ? 1 : 0;
+    message.data.data32[1] = a1;
+    message.data.data32[2] = a2;
+    message.data.data32[3] = 1;
+    xcb_send_event(x.get(), 0, x.Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
+// The window system on X11. Qt keeps the event loop, input, the menu and the dialogs; this
+// asks the X server and the window manager for the rest.
+class X11WindowSystem final : public WindowSystem {
+public:
+    explicit X11WindowSystem(xcb_connection_t* c) : x_(c) {
+        stateWatcher_.stateAtom = x_.Atom("_NET_WM_STATE");
+        qGuiApp->installNativeEventFilter(&stateWatcher_);
+    }
+    ~X11WindowSystem() override {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(&stateWatcher_);
+    }
+
+    void ShowKeyed(QWidget* window, QRgb key) override {
+        // Where this X server's pixel layout is one the surface does not write, Qt paints.
+        if (!ShowKeyedDirect(window, key, x_))
+            qt_.ShowKeyed(window, key);
+    }
+    bool Invalidate(const QWidget* widget, const QRect& rect) override {
+        return InvalidateDirect(widget, rect) || qt_.Invalidate(widget, rect);
+    }
+    bool QtPaintShows(const QWidget* widget) const override { return !PaintIsHidden(widget); }
+    void PictureShown(const QWidget* control, const QImage& picture) override {
+        qt_.PictureShown(control, picture);
+    }
+    void EnsureSkipTaskbar(QWidget* window) override;
+    void WatchWindowState(QWidget* window, std::function<void()> changed) override {
+        stateWatcher_.entries.push_back({window, std::move(changed)});
+    }
+    void SetStaysOnTop(QWidget* window, bool onTop) override { SetStaysOnTopHint(window, onTop); }
+    void KeepOnTop(QWidget* window) override { KeepOnTopWithoutWindowManager(window); }
+    std::optional<QPoint> ScreenPosition(const QWidget* window) const override;
+    QString WindowManagerName() const override;
+
+private:
+    // Atoms are interned on first use, which a const query may be.
+    mutable Connection x_;
+    QtWindowSystem qt_;
+    StateWatcher stateWatcher_;
+};
+
+void X11WindowSystem::EnsureSkipTaskbar(QWidget* window) {
+    xcb_connection_t* c = x_.get();
+    const xcb_window_t w = NativeWindow(window);
+    if (w == XCB_WINDOW_NONE)
+        return;
+    const xcb_atom_t state = x_.Atom("_NET_WM_STATE");
+    std::vector<xcb_atom_t> wanted = {x_.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                      x_.Atom("_NET_WM_STATE_SKIP_PAGER")};
+    // Out of the window switcher (Alt+Tab) too, where the window manager says it can do that;
+    // a state it does not know it would drop again, and this would ask again at every paint.
+    const xcb_atom_t skipSwitcher = x_.Atom("_KDE_NET_WM_STATE_SKIP_SWITCHER");
+    if (contains(atomList(c, x_.Root(), x_.Atom("_NET_SUPPORTED")), skipSwitcher))
+        wanted.push_back(skipSwitcher);
+    std::vector<xcb_atom_t> atoms = atomList(c, w, state);
+    std::vector<xcb_atom_t> missing;
+    for (xcb_atom_t a : wanted)
+        if (!contains(atoms, a))
+            missing.push_back(a);
+    if (missing.empty())
+        return;
+    QWindow* handle = window->windowHandle();
+    if (!handle || !handle->isVisible()) {
+        // An unmapped window owns its state property; the window manager reads it at map time.
+        atoms.insert(atoms.end(), missing.begin(), missing.end());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    } else {
+        for (std::size_t i = 0; i < missing.size(); i += 2)
+            sendStateMessage(x_, w, true, missing[i],
+                             i + 1 < missing.size() ? missing[i + 1] : xcb_atom_t{XCB_ATOM_NONE});
+    }
+    xcb_flush(c);
+}
+
+QString X11WindowSystem::WindowManagerName() const {
+    xcb_connection_t* c = x_.get();
+    const QByteArray check =
+        windowProperty(c, x_.Root(), x_.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != sizeof(xcb_window_t))
+        return {};
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    std::memcpy(&manager, check.constData(), sizeof manager);
+    // A manager that has gone leaves a stale id behind; its property then reads empty.
+    return QString::fromUtf8(
+        windowProperty(c, manager, x_.Atom("_NET_WM_NAME"), x_.Atom("UTF8_STRING")));
+}
+
+std::optional<QPoint> X11WindowSystem::ScreenPosition(const QWidget* window) const {
+    if (!window || !window->isVisible() || !window->isWindow())
+        return std::nullopt;
+    // A shown window already has its native window.
+    const xcb_window_t w = ExistingNativeWindow(window);
+    if (w == XCB_WINDOW_NONE)
+        return std::nullopt;
+    xcb_connection_t* c = x_.get();
+    auto cookie = xcb_translate_coordinates(c, w, x_.Root(), 0, 0);
+    const Reply<xcb_translate_coordinates_reply_t> reply(
+        xcb_translate_coordinates_reply(c, cookie, nullptr));
+    if (!reply)
+        return std::nullopt;
+    // The server counts in device pixels, the window in its own.
+    return QPoint(reply->dst_x, reply->dst_y) / window->devicePixelRatioF();
+}
+
+} // namespace
+
+std::unique_ptr<WindowSystem> CreateX11WindowSystem() {
+    xcb_connection_t* c = Connection::OfQt();
+    if (!c)
+        return nullptr;
+    return std::make_unique<X11WindowSystem>(c);
+}
+
+} // namespace platform
+
+void PreferX11Platform() {
+    // A platform the user or a test asked for stands.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsSet("DISPLAY") && XDisplayOpens())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool XDisplayOpens() {
+    // A DISPLAY left over from an earlier session may name no server: Qt's X11 platform
+    // would then end the program, where another platform could still show the clock.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool opens = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return opens;
+}
