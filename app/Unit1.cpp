@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Clocks.h"
 #include "ErrorBox.h"
 #include "FileLayout.h"
 #include "FileName.h"
@@ -46,6 +47,7 @@ public:
     bool ClockLocked() const override { return ::ClockLocked; }
     bool StayOnTop() const override { return ::StayOnTop; }
     std::string CurrentSkin() const override { return ::CurrentSkin; }
+    std::string TimeZone() const override { return form_.VpClock1->TimeZone().toStdString(); }
 
     void SetLeft(int value) override { form_.SetLeft(value); }
     void SetTop(int value) override { form_.SetTop(value); }
@@ -65,6 +67,9 @@ public:
     void SetCurrentSkin(const std::string& name, const std::string& path) override {
         ::CurrentSkin = name;
         options().ClockFace().LoadFromFile(path);
+    }
+    void SetTimeZone(const std::string& zone) override {
+        form_.SetTimeZone(QByteArray::fromStdString(zone));
     }
     void FitWindow() override {
         form_.SetAutoSize(false);
@@ -106,7 +111,6 @@ void ApplyStoredHandLayout(TVpHandOptions& options) {
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral("Velmora v1.1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const SettingsValues& defaults = DefaultSettings;
     move(left_, top_);
@@ -152,6 +156,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
         if (autoSize_)
             FitToClock();
     };
+    ShowClockIdentity();
     // On X11 the platform shows the window and cuts its key colour out itself; elsewhere the
     // window's mask does.
     if (!platform::PaintKeyedWindowDirect(this, keyColor))
@@ -221,6 +226,19 @@ void TForm1::SetFormStyle(TFormStyle value) {
     formStyle_ = value;
     platform::SetStaysOnTop(this, value == fsStayOnTop);
     platform::KeepOnTopWithoutWindowManager(this);
+}
+
+void TForm1::SetTimeZone(const QByteArray& zone) {
+    VpClock1->SetTimeZone(zone);
+    ShowClockIdentity();
+}
+
+void TForm1::ShowClockIdentity() {
+    const QByteArray zone = VpClock1->TimeZone();
+    const QString label = ClockLabel(ClockName, zone);
+    const QString title = QStringLiteral("Velmora v1.1");
+    setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
+    VpClock1->SetHint(ClockHint(ClockName, zone));
 }
 
 void TForm1::FormCreate() {

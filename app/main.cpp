@@ -1,9 +1,13 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
+#include "Clocks.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
+#include "FileLayout.h"
+#include "FileName.h"
 #include "SessionRoute.h"
+#include "Settings.h"
 #include "SystemServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -14,6 +18,12 @@
 int main(int argc, char** argv) {
     platform::InstallServices(platform::SystemServices());
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+        return *exitCode;
+    InstallDir = ExecutableDirectory();
+    ChooseFileLayout(InstallDir);
+    // Held for the whole run: a second start of this clock ends at once.
+    TClockLock clockLock;
+    if (const std::optional<int> exitCode = ClaimClock(clockLock))
         return *exitCode;
     PreferX11Platform();
     if (const std::optional<int> exitCode = CheckDisplay())

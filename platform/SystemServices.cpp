@@ -40,8 +40,8 @@ std::string executablePath() {
 } // namespace
 
 Services SystemServices() {
-    return {SystemTickCount,     SystemNow, CreateEventLoopTimer,
-            &SystemFileSystem(), showError, executablePath};
+    return {SystemTickCount, SystemNow,      CreateEventLoopTimer, &SystemFileSystem(),
+            showError,       executablePath, SystemRealTime};
 }
 
 } // namespace platform

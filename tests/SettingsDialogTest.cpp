@@ -494,8 +494,8 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
     });
     form2->Execute();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - 352) / 2,
-                              desktop.top() + (desktop.height() - 312) / 2));
+    EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - form2->width()) / 2,
+                              desktop.top() + (desktop.height() - form2->height()) / 2));
     EXPECT_EQ(focused, form2->TrackBar1);
     EXPECT_FALSE(form2->isVisible());
 
