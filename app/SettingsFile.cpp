@@ -52,9 +52,11 @@ int ClockSizeFromText(std::string_view text) {
 std::string TimeZoneFromText(std::string_view text) {
     if (text.empty())
         return {};
-    // Qt also takes ids it lists under another name (US/Eastern), which the tz database keeps
-    // for the files of older programs.
-    if (!QTimeZone(QByteArray(text.data(), qsizetype(text.size()))).isValid())
+    // Besides the zones Qt lists, the old names that the tz database keeps for them (US/Eastern,
+    // Europe/Kiev), so a file stays good when the zone is renamed. Qt would also read a bare
+    // word as a rule for a zone at UTC, which names no place.
+    const QByteArray id(text.data(), qsizetype(text.size()));
+    if (!QTimeZone::isTimeZoneIdAvailable(id) && !(id.contains('/') && QTimeZone(id).isValid()))
         throw EConvertError(QuotedText(text) + " is not a valid time zone");
     return std::string(text);
 }

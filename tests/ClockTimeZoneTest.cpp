@@ -51,12 +51,12 @@ protected:
     static void Tick(TVpClock& clock) { clock.ClockTick(&clock.TickPool(), 0, 500, 0); }
 
     void Record(TVpClock& clock) {
-        for (auto [event, name] : {std::pair{&clock.OnHourChange, "hour"},
-                                   std::pair{&clock.OnMinuteChange, "minute"},
-                                   std::pair{&clock.OnSecondChange, "second"}})
-            *event = [this, name](TVpCustomClock* c) {
-                events.push_back(std::string(name) + " " + Shown(c->DisplayTime()));
-            };
+        clock.OnHourChange = [this](TVpCustomClock* c) { Note("hour", c); };
+        clock.OnMinuteChange = [this](TVpCustomClock* c) { Note("minute", c); };
+        clock.OnSecondChange = [this](TVpCustomClock* c) { Note("second", c); };
+    }
+    void Note(const char* event, TVpCustomClock* clock) {
+        events.push_back(std::string(event) + " " + Shown(clock->DisplayTime()));
     }
 
     TestServices services;
@@ -107,10 +107,14 @@ TEST_F(ClockTimeZoneTest, TheZonesWallTimeAcrossItsSpringAndAutumnChanges) {
         TVpClock clock(nullptr);
         clock.SetTimeZone(c.zone);
         ASSERT_EQ(clock.TimeZone(), QByteArray(c.zone));
-        realTime = c.before;
+        // Started a second earlier, so that the tick before the change is one the clock sees.
+        realTime = c.before - 1000;
         clock.SetActive(true);
-        EXPECT_EQ(Shown(clock.DisplayTime()), c.shownBefore);
+        realTime = c.before;
         Tick(clock);
+        EXPECT_EQ(Shown(clock.DisplayTime()), c.shownBefore);
+        EXPECT_EQ(clock.LastHour() * 10000 + clock.LastMinute() * 100 + clock.LastSecond(),
+                  std::stoi(std::string(c.shownBefore).erase(5, 1).erase(2, 1)));
         Record(clock);
         realTime = c.before + 1000;
         Tick(clock);
