@@ -112,6 +112,8 @@ void ApplyStoredHandLayout(TVpHandOptions& options) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The clock's hint shows on hover, though the clock window is seldom the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     const SettingsValues& defaults = DefaultSettings;
     move(left_, top_);
     resize(defaults.ClockSize, defaults.ClockSize);

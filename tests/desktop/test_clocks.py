@@ -10,8 +10,22 @@ import harness
 from harness import clock_ini, wait_until
 
 from test_frames import full_paints
+from test_installed import glib_reads_entry
 
 TITLE = "Velmora v1.1"
+SETTINGS_TITLE = "Настройки"
+# Dialog-relative point on «AutoRun ON».
+AUTORUN_ON_BUTTON = (60, 215)
+
+
+class NewClock(harness.Velmora):
+    """The launcher's action: velmora --new-clock, from the same copy as another clock."""
+
+    def __init__(self, desktop, beside):
+        ClockOf.__init__(self, desktop, beside, "")
+
+    def command(self):
+        return [self.executable, "--new-clock"]
 
 
 class ClockOf(harness.Velmora):
@@ -106,6 +120,35 @@ class SeveralClocksTest(harness.DesktopTestCase):
         self.desktop.close_request(clock.window)
         self.assertEqual(clock.wait_exit(), 0)
         self.assertEqual(clock.read_clock_ini()[9:], [skin.encode(), b"Asia/Tokyo"])
+
+    def test_the_launchers_action_starts_the_next_free_clock_which_autostarts_as_itself(self):
+        default = self.start_velmora(clock_ini(left=40, top=40))
+        # A clock once made keeps its name: the next new one takes the one after it.
+        with open(os.path.join(default.folder, "clock-Clock 2.ini"), "wb") as f:
+            f.write(clock_ini(left=700, top=700))
+        first = self.keep_stopped(NewClock(self.desktop, default)).start()
+        second = self.keep_stopped(NewClock(self.desktop, default)).start()
+        self.assertEqual(first.info().title, f"{TITLE} — Clock 3")
+        self.assertEqual(second.info().title, f"{TITLE} — Clock 4")
+        self.assertTrue(os.path.exists(os.path.join(default.folder, "clock-Clock 3.ini")))
+
+        # The last one started lies above the others, where all three start. Its hint shows
+        # on hover.
+        info = second.info()
+        self.desktop.mouse_move(info.x + 100, info.y + 100)
+        self.desktop.mouse_move(info.x + 112, info.y + 112)
+        wait_until(lambda: second.popup_menus(), timeout=15, what="the clock's tooltip")
+
+        second.choose_from_menu(1)
+        dialog = second.wait_window(lambda w: w.title == SETTINGS_TITLE, what="the dialog")
+        self.desktop.click(dialog.x + AUTORUN_ON_BUTTON[0], dialog.y + AUTORUN_ON_BUTTON[1])
+        autostart = os.path.join(self.desktop.xdg_config_home, "autostart")
+        entry = os.path.join(autostart, "Velmora-Clock 4.desktop")
+        wait_until(lambda: os.path.exists(entry), timeout=5, what="the autostart entry")
+        self.assertEqual(glib_reads_entry(entry),
+                         {"try_exec": default.executable, "started": True,
+                          "exec": [default.executable, "--clock", "Clock 4"]})
+        self.assertEqual(os.listdir(autostart), ["Velmora-Clock 4.desktop"])
 
 
 if __name__ == "__main__":
