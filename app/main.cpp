@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
     platform::InstallServices(platform::SystemServices());
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
+    PreferX11Platform();
+    if (const std::optional<int> exitCode = CheckDisplay())
+        return *exitCode;
     InstallDir = ExecutableDirectory();
     ChooseFileLayout(InstallDir);
     // Held for the whole run: a second start of this clock ends at once.
     TClockLock clockLock;
     if (const std::optional<int> exitCode = ClaimClock(clockLock))
-        return *exitCode;
-    PreferX11Platform();
-    if (const std::optional<int> exitCode = CheckDisplay())
         return *exitCode;
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Velmora v1.0"));
