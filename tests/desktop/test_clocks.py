@@ -1,6 +1,7 @@
 """Several clocks on one desktop: each with its own file, window and place, one process per
 clock, and a clock in another time zone showing that zone's time."""
 
+import json
 import os
 import subprocess
 import tempfile
@@ -149,6 +150,29 @@ class SeveralClocksTest(harness.DesktopTestCase):
                          {"try_exec": default.executable, "started": True,
                           "exec": [default.executable, "--clock", "Clock 4"]})
         self.assertEqual(os.listdir(autostart), ["Velmora-Clock 4.desktop"])
+
+
+# The launcher's actions as GLib, which desktops read launchers with, sees them.
+GLIB_READS_ACTIONS = r"""
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import GLib
+keys = GLib.KeyFile()
+keys.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+actions = keys.get_string_list(GLib.KEY_FILE_DESKTOP_GROUP, "Actions")
+print(json.dumps({a: GLib.shell_parse_argv(keys.get_string("Desktop Action " + a, "Exec"))[1]
+                  for a in actions}))
+"""
+
+
+class LauncherTest(unittest.TestCase):
+    def test_the_launcher_offers_another_clock(self):
+        launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                                "org.velmora.velmora.desktop")
+        answer = subprocess.run(["/usr/bin/python3", "-c", GLIB_READS_ACTIONS, launcher],
+                                check=True, capture_output=True, text=True, timeout=60)
+        self.assertEqual(json.loads(answer.stdout), {"new-clock": ["velmora", "--new-clock"]})
 
 
 if __name__ == "__main__":
