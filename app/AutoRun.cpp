@@ -1,5 +1,6 @@
 #include "AutoRun.h"
 
+#include "Clocks.h"
 #include "Exceptions.h"
 #include "FileLayout.h"
 #include "FileName.h"
@@ -13,10 +14,13 @@
 
 namespace {
 
-const char* const autoRunName = "Velmora";
+// The entry's name: the program's for the default clock, with the clock's name for another.
+std::string autoRunName() {
+    return ClockName.empty() ? std::string("Velmora") : "Velmora-" + ClockName;
+}
 
 [[noreturn]] void failSetData() {
-    throw ERegistryException(std::string("Failed to set data for '") + autoRunName + "'");
+    throw ERegistryException("Failed to set data for '" + autoRunName() + "'");
 }
 
 // The key file's escaping of a string value. The path is absolute, so it never begins with
@@ -34,6 +38,13 @@ std::string keyFileString(const std::string& text) {
 } // namespace
 
 std::string DesktopEntryExec(const std::string& path) {
+    std::string exec = DesktopEntryArgument(path);
+    if (!ClockName.empty())
+        exec += " " + DesktopEntryArgument("--clock") + " " + DesktopEntryArgument(ClockName);
+    return exec;
+}
+
+std::string DesktopEntryArgument(const std::string& path) {
     if (path.empty())
         failSetData();
     // A desktop entry is UTF-8 text: desktops skip one that is not, so the program would
@@ -58,15 +69,14 @@ std::string DesktopEntryExec(const std::string& path) {
 }
 
 std::string AutoRunEntryPath() {
-    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName + ".desktop";
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName() + ".desktop";
 }
 
 void SetAutoRun(int mode) {
     const std::string entry = AutoRunEntryPath();
     if (mode == 0) {
         if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
-            throw ERegistryException(std::string("Failed to delete data for '") + autoRunName +
-                                     "'");
+            throw ERegistryException("Failed to delete data for '" + autoRunName() + "'");
         return;
     }
     if (mode != 1)
@@ -75,7 +85,8 @@ void SetAutoRun(int mode) {
     const std::string exec = DesktopEntryExec(executable);
     // TryExec lets session managers pass over the entry once the program is removed, instead
     // of failing to start it at every log-in.
-    const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") + autoRunName +
+    const std::string name = ClockName.empty() ? autoRunName() : "Velmora — " + ClockName;
+    const std::string text = "[Desktop Entry]\nType=Application\nName=" + keyFileString(name) +
                              "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n";
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(entry).parent_path(), error);

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "Clocks.h"
+#include "TextForms.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 #include <cstdio>
@@ -25,8 +28,18 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption clock(
+        QStringLiteral("clock"),
+        QStringLiteral("Run the clock of that name, with its own settings file (letters, digits, "
+                       "blanks, - and _, up to 40 characters)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption newClock(
+        QStringLiteral("new-clock"),
+        QStringLiteral("Run another clock: the first of Clock 2, Clock 3 and so on that is free."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(clock);
+    parser.addOption(newClock);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -35,6 +48,10 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
     QString error = parsed ? QString() : parser.errorText();
     if (parsed && !parser.positionalArguments().isEmpty())
         error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+    if (error.isEmpty() && parser.isSet(clock) && parser.isSet(newClock))
+        error = QStringLiteral("--clock and --new-clock cannot be given together.");
+    if (error.isEmpty() && parser.values(clock).size() > 1)
+        error = QStringLiteral("--clock can be given only once.");
     if (!error.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n%s", qUtf8Printable(error),
                      qUtf8Printable(usage(parser)));
@@ -48,6 +65,18 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
         std::puts("Velmora " VELMORA_VERSION);
         return 0;
     }
+    if (parser.isSet(clock)) {
+        const QString name = parser.value(clock);
+        if (!IsValidClockName(name)) {
+            std::fprintf(stderr,
+                         "velmora: %s is not a valid clock name: letters, digits, blanks, - "
+                         "and _, 1 to 40 characters\n",
+                         QuotedText(name.toStdString()).c_str());
+            return 2;
+        }
+        ClockName = name.toStdString();
+    }
+    StartNewClock = parser.isSet(newClock);
     // Only "--" was given.
     return std::nullopt;
 }

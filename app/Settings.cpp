@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "Clocks.h"
 #include "FileLayout.h"
 
 std::string InstallDir;
@@ -8,7 +9,8 @@ bool StayOnTop = false;
 std::string CurrentSkin;
 
 SettingsFolders ProgramFolders() {
-    if (const std::optional<SettingsFolders>& installed = InstalledFolders())
-        return *installed;
-    return {InstallDir, {InstallDir + "Skins/"}};
+    SettingsFolders folders =
+        InstalledFolders().value_or(SettingsFolders{InstallDir, {InstallDir + "Skins/"}});
+    folders.SettingsFileName = ClockSettingsFileName(ClockName);
+    return folders;
 }

@@ -11,6 +11,6 @@ extern bool ClockLocked;        // the clock cannot be dragged
 extern bool StayOnTop;          // the main window stays above ordinary windows
 extern std::string CurrentSkin; // file name of the chosen skin, bytes as listed
 
-// Where this run keeps clock.ini and finds its skins, by the file layout chosen at start-up.
-// Portable: InstallDir and its Skins folder.
+// Where this run keeps its clock's settings file and finds its skins, by the file layout
+// chosen at start-up. Portable: InstallDir and its Skins folder.
 SettingsFolders ProgramFolders();

@@ -6,6 +6,8 @@
 #include "TextFile.h"
 #include "TextForms.h"
 
+#include <QByteArray>
+#include <QTimeZone>
 #include <cerrno>
 #include <optional>
 
@@ -30,6 +32,10 @@ void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
         file.Write(line);
         file.Write("\r\n");
     }
+    if (!values.TimeZone.empty()) {
+        file.Write(values.TimeZone);
+        file.Write("\r\n");
+    }
     file.Commit();
 }
 
@@ -43,8 +49,20 @@ int ClockSizeFromText(std::string_view text) {
     return size;
 }
 
+std::string TimeZoneFromText(std::string_view text) {
+    if (text.empty())
+        return {};
+    // Besides the zones Qt lists, the old names that the tz database keeps for them (US/Eastern,
+    // Europe/Kiev), so a file stays good when the zone is renamed. Qt would also read a bare
+    // word as a rule for a zone at UTC, which names no place.
+    const QByteArray id(text.data(), qsizetype(text.size()));
+    if (!QTimeZone::isTimeZoneIdAvailable(id) && !(id.contains('/') && QTimeZone(id).isValid()))
+        throw EConvertError(QuotedText(text) + " is not a valid time zone");
+    return std::string(text);
+}
+
 std::string SettingsFilePath(const SettingsFolders& folders) {
-    return folders.SettingsFolder + "clock.ini";
+    return folders.SettingsFolder + folders.SettingsFileName;
 }
 
 void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
@@ -72,14 +90,25 @@ void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
     target.SetClockLocked(StrToBool(file->ReadLine()));
     target.SetStayOnTop(StrToBool(file->ReadLine()));
     const std::string skin = file->ReadLine();
-    target.SetCurrentSkin(skin, SkinPaths[std::size_t(FindSkin(skin))]);
+    try {
+        target.SetCurrentSkin(skin, SkinPaths[std::size_t(FindSkin(skin))]);
+    } catch (const Exception&) {
+        // A skin that no longer opens must not cost the clock its zone at the next save; the
+        // skin's error is the one reported.
+        try {
+            target.SetTimeZone(TimeZoneFromText(file->ReadLine()));
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    target.SetTimeZone(TimeZoneFromText(file->ReadLine()));
     target.FitWindow();
 }
 
 void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders) {
     writeValues({target.Left(), target.Top(), target.ClockSize(), target.HourHandColor(),
                  target.MinuteHandColor(), target.SecondHandColor(), target.ShowSecondHand(),
-                 target.ClockLocked(), target.StayOnTop(), target.CurrentSkin()},
+                 target.ClockLocked(), target.StayOnTop(), target.CurrentSkin(), target.TimeZone()},
                 folders);
 }
 

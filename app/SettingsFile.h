@@ -14,17 +14,21 @@ struct SettingsFolders {
     std::vector<std::string> SkinFolders;
     // Whether a missing settings folder is made on the first write, rather than failing it.
     bool CreateSettingsFolder = false;
+    // The clock's own file in the settings folder.
+    std::string SettingsFileName = "clock.ini";
 };
 
 // The skin that a fresh default file names.
 inline constexpr const char* DefaultSkinName = "Classic.bmp";
 
-// The ten values of clock.ini, in the order of its lines.
+// The values of clock.ini, in the order of its lines. The eleventh line, the IANA id of the
+// clock's time zone, is written only when it is set: a clock in local time keeps ten lines.
 struct SettingsValues {
     int Left = 0, Top = 0, ClockSize = 0;
     TColor HourHandColor = 0, MinuteHandColor = 0, SecondHandColor = 0;
     bool ShowSecondHand = false, ClockLocked = false, StayOnTop = false;
     std::string CurrentSkin;
+    std::string TimeZone;
 };
 
 // A fresh clock.ini's values; the dialog's defaults and the main window's first clock too.
@@ -39,6 +43,7 @@ inline const SettingsValues DefaultSettings{
     .ClockLocked = true,
     .StayOnTop = false,
     .CurrentSkin = DefaultSkinName,
+    .TimeZone = {},
 };
 
 // What a settings load applies its ten values to and a save reads them from; the program's
@@ -58,6 +63,8 @@ public:
     virtual bool ClockLocked() const = 0;
     virtual bool StayOnTop() const = 0;
     virtual std::string CurrentSkin() const = 0;
+    // The IANA id of the clock's zone; empty for the local time.
+    virtual std::string TimeZone() const = 0;
 
     virtual void SetLeft(int value) = 0;
     virtual void SetTop(int value) = 0;
@@ -73,6 +80,8 @@ public:
     // Takes the skin's name, then reads the picture at the path that the catalogue gave for it
     // (empty when it lists none) into the clock's face, without any change notification.
     virtual void SetCurrentSkin(const std::string& name, const std::string& path) = 0;
+    // Takes a zone id that TimeZoneFromText accepted, or empty for the local time.
+    virtual void SetTimeZone(const std::string& zone) = 0;
     // Makes the window take the clock's size at once.
     virtual void FitWindow() = 0;
 };
@@ -80,11 +89,15 @@ public:
 // Line 3's text as a clock size: an integer text of 1 or more. Raises EConvertError.
 int ClockSizeFromText(std::string_view text);
 
-// The folder's clock.ini.
+// Line 11's text as a zone: empty for none, else an id that Qt knows as a time zone. Raises
+// EConvertError.
+std::string TimeZoneFromText(std::string_view text);
+
+// The clock's settings file in the settings folder.
 std::string SettingsFilePath(const SettingsFolders& folders);
 
 // Reads clock.ini (writing the default file first when there is none), rescans the skins, and
-// applies the ten lines in order, each with one call; then fits the window. Raises the first
+// applies the lines in order, each with one call; then fits the window. Raises the first
 // failing step's error, leaving what came before it applied.
 void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders);
 // Replaces clock.ini with the target's values. Raises on failure.

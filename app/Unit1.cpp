@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Clocks.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
 #include "FileLayout.h"
@@ -42,6 +43,7 @@ public:
     bool ClockLocked() const override { return ::ClockLocked; }
     bool StayOnTop() const override { return ::StayOnTop; }
     std::string CurrentSkin() const override { return ::CurrentSkin; }
+    std::string TimeZone() const override { return form_.VpClock1->TimeZone().toStdString(); }
 
     void SetLeft(int value) override { form_.SetLeft(value); }
     void SetTop(int value) override { form_.SetTop(value); }
@@ -61,6 +63,9 @@ public:
     void SetCurrentSkin(const std::string& name, const std::string& path) override {
         ::CurrentSkin = name;
         options().ClockFace().LoadFromFile(path);
+    }
+    void SetTimeZone(const std::string& zone) override {
+        form_.SetTimeZone(QByteArray::fromStdString(zone));
     }
     void FitWindow() override {
         form_.SetAutoSize(false);
@@ -102,8 +107,9 @@ void ApplyStoredHandLayout(TVpHandOptions& options) {
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral("Velmora v1.1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The clock's hint shows on hover, though the clock window is seldom the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     const SettingsValues& defaults = DefaultSettings;
     move(left_, top_);
     resize(defaults.ClockSize, defaults.ClockSize);
@@ -148,6 +154,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
         if (autoSize_)
             FitToClock();
     };
+    ShowClockIdentity();
     // The window system shows the clock's picture with its key colour cut out.
     platform::Desktop().ShowKeyed(this, keyColor);
     // A clock that cannot start is reported; the window still comes up.
@@ -216,6 +223,19 @@ void TForm1::SetFormStyle(TFormStyle value) {
     formStyle_ = value;
     platform::Desktop().SetStaysOnTop(this, value == fsStayOnTop);
     platform::Desktop().KeepOnTop(this);
+}
+
+void TForm1::SetTimeZone(const QByteArray& zone) {
+    VpClock1->SetTimeZone(zone);
+    ShowClockIdentity();
+}
+
+void TForm1::ShowClockIdentity() {
+    const QByteArray zone = VpClock1->TimeZone();
+    const QString label = ClockLabel(ClockName, zone);
+    const QString title = QStringLiteral("Velmora v1.1");
+    setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
+    VpClock1->SetHint(ClockHint(ClockName, zone));
 }
 
 void TForm1::FormCreate() {

@@ -40,6 +40,10 @@ public:
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle value);
 
+    // The clock's zone (an IANA id, empty for the local time); the window title and the
+    // clock's hint say it, as they say the clock's name.
+    void SetTimeZone(const QByteArray& zone);
+
     // The create step: runs once the window and its components exist.
     void FormCreate();
     void FormPaint();
@@ -68,6 +72,7 @@ protected:
 
 private:
     void FitToClock();
+    void ShowClockIdentity();
     void moveTo(QPoint place);
 
     bool autoSize_ = false;

@@ -15,15 +15,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSlider>
+#include <QTimeZone>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -34,6 +39,9 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr int skinNameRole = Qt::UserRole;
+constexpr int zoneIdRole = Qt::UserRole;
+// The row of the time zone, below the group boxes, which keep their places.
+constexpr int zoneRowTop = 318;
 
 // The slider's thumb is 10 pixels long whatever the desktop's style draws.
 class ThumbLengthStyle : public QProxyStyle {
@@ -149,7 +157,7 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
 TForm2::TForm2(QWidget* parent, TControlsCreation creation)
     : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(tr("Настройки"));
-    setFixedSize(352, 312);
+    setFixedSize(352, zoneRowTop + 28);
     platform::ApplyDialogLook(*this);
     if (creation == TControlsCreation::AtCreation)
         EnsureBuilt();
@@ -202,6 +210,27 @@ void TForm2::BuildControls() {
     ListBox1->setItemDelegate(new FixedHeightItemDelegate(13, ListBox1));
     ListBox1->setUniformItemSizes(true);
 
+    Label7 = platform::AddLabel(this, QCoreApplication::translate("TForm2", "Часовой пояс"), 8,
+                                zoneRowTop + 4);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setGeometry(96, zoneRowTop, 248, 22);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItem(QCoreApplication::translate("TForm2", "Местное время"), QByteArray());
+    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+        ComboBox1->addItem(QString::fromLatin1(id), id);
+    // Typing any part of a zone's name, in any letter case, offers the zones that hold it.
+    auto* completer = new QCompleter(ComboBox1->model(), ComboBox1);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    ComboBox1->setCompleter(completer);
+    // Text that names no zone is not kept: the field shows the zone in force again.
+    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex()))
+            ComboBox1->setEditText(ComboBox1->itemText(ComboBox1->currentIndex()));
+    });
+
     setTabOrder(TrackBar1, ColorBox1);
     setTabOrder(ColorBox1, ColorBox2);
     setTabOrder(ColorBox2, ColorBox3);
@@ -209,6 +238,7 @@ void TForm2::BuildControls() {
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, ListBox1);
+    setTabOrder(ListBox1, ComboBox1);
 
     // Changes by the user arrive through the signals; changes from code block them and call
     // the handler themselves, so that an error reaches the step that made the change.
@@ -223,6 +253,8 @@ void TForm2::BuildControls() {
     // A selection, not the current row: focus entering the list moves the current row alone.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
             platform::Guard([this] { ListBox1Click(); }));
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            platform::Guard([this] { ComboBox1Change(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -281,6 +313,7 @@ void TForm2::FormShow() {
     SetChecked(CheckBox1, clock->AnalogOptions().ShowSecondHand());
     SetChecked(CheckBox2, !ClockLocked);
     SetChecked(CheckBox3, StayOnTop);
+    SelectTimeZone(clock->TimeZone());
 }
 
 void TForm2::SetTrackBarPosition(int position) {
@@ -328,6 +361,20 @@ std::string TForm2::SelectedSkin() const {
     return selected.isEmpty() ? std::string() : entryName(selected.front());
 }
 
+void TForm2::SelectTimeZone(const QByteArray& zone) {
+    int row = ComboBox1->findData(zone, zoneIdRole);
+    if (row < 0) {
+        ComboBox1->addItem(QString::fromLatin1(zone), zone);
+        row = ComboBox1->count() - 1;
+    }
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->setCurrentIndex(row);
+}
+
+QByteArray TForm2::SelectedTimeZone() const {
+    return ComboBox1->currentData(zoneIdRole).toByteArray();
+}
+
 void TForm2::TrackBar1Change() {
     Form1->VpClock1->SetWidth(TrackBar1->value());
     Form1->VpClock1->SetHeight(TrackBar1->value());
@@ -365,6 +412,10 @@ void TForm2::ListBox1Click() {
     const std::string& path = SkinPaths[std::size_t(FindSkin(CurrentSkin))];
     Image2->LoadFromFile(path);
     Form1->VpClock1->AnalogOptions().ClockFace().LoadFromFile(path);
+}
+
+void TForm2::ComboBox1Change() {
+    Form1->SetTimeZone(SelectedTimeZone());
 }
 
 void TForm2::SpeedButton1Click() {

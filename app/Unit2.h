@@ -10,6 +10,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -74,6 +75,9 @@ public:
     QGroupBox* GroupBox2 = nullptr;
     TSkinPreview* Image2 = nullptr;
     QListWidget* ListBox1 = nullptr;
+    // The row below the group boxes: the clock's time zone, «Местное время» for none.
+    QLabel* Label7 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
 
     // The opening step, run before the dialog becomes visible.
     void FormShow();
@@ -86,6 +90,7 @@ public:
     void CheckBox2Click();
     void CheckBox3Click();
     void ListBox1Click();
+    void ComboBox1Change();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
@@ -106,6 +111,10 @@ public:
     void SelectSkin(const std::string& name);
     // The file name of the selected list entry, or empty with none selected.
     std::string SelectedSkin() const;
+    // Selects a zone's entry, adding it when Qt lists it under another id; runs no handler.
+    void SelectTimeZone(const QByteArray& zone);
+    // The selected zone's id, empty for the local time.
+    QByteArray SelectedTimeZone() const;
 
     bool Dragging() const { return dragging_; }
     QPoint GrabOffset() const { return {grabOffsetX_, grabOffsetY_}; }

@@ -1,10 +1,14 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
+#include "Clocks.h"
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
+#include "FileLayout.h"
+#include "FileName.h"
 #include "SessionRoute.h"
+#include "Settings.h"
 #include "SystemServices.h"
 #include "Translations.h"
 #include "Unit1.h"
@@ -20,6 +24,12 @@ int main(int argc, char** argv) {
         return *exitCode;
     PreferX11Platform();
     if (const std::optional<int> exitCode = CheckDisplay(XDisplayOpens))
+        return *exitCode;
+    InstallDir = ExecutableDirectory();
+    ChooseFileLayout(InstallDir);
+    // Held for the whole run: a second start of this clock ends at once.
+    TClockLock clockLock;
+    if (const std::optional<int> exitCode = ClaimClock(clockLock, ProgramFolders()))
         return *exitCode;
     TApplication app(argc, argv);
     // X11 where Qt runs on it; Qt's own everywhere else.

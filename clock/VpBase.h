@@ -13,6 +13,10 @@ public:
     std::string Version() const { return "v1.02"; }
     void SetVersion(const std::string&) {}
 
+    // The text shown while the pointer rests on the control; empty for none.
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& value) { setToolTip(value); }
+
     // The control's own wheel notification; none by default.
     TMouseWheelEvent OnMouseWheel;
 

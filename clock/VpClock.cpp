@@ -248,7 +248,7 @@ void TVpCustomClock::SetActive(bool value) {
         }
         switch (clockMode_) {
         case cmClock:
-            displayTime_ = platform::Now();
+            displayTime_ = WallTime();
             break;
         case cmCountdownTimer:
             countdownTarget_ = CountdownStart();
@@ -382,11 +382,29 @@ void TVpCustomClock::Paint() {
         RenderAnalog();
 }
 
+void TVpCustomClock::SetTimeZone(const QByteArray& value) {
+    if (value == timeZoneId_)
+        return;
+    QTimeZone zone;
+    if (!value.isEmpty()) {
+        zone = QTimeZone(value);
+        if (!zone.isValid())
+            return;
+    }
+    timeZoneId_ = value;
+    timeZone_ = zone;
+    Invalidate();
+}
+
+TDateTime TVpCustomClock::WallTime() const {
+    return timeZoneId_.isEmpty() ? platform::Now() : platform::NowIn(timeZone_);
+}
+
 void TVpCustomClock::ClockTick(TVpTimerPool*, std::int32_t, std::uint32_t,
                                std::int32_t elapsedTime) {
     switch (clockMode_) {
     case cmClock: {
-        const platform::TimeParts now = platform::DecodeTime(platform::Now());
+        const platform::TimeParts now = platform::DecodeTime(WallTime());
         const int t = now.Minute + minuteOffset_;
         const int minute = ((t % 60) + 60) % 60;
         const int carry = (t - minute) / 60;

@@ -8,6 +8,8 @@
 #include "VpLEDClockDisplay.h"
 #include "VpTimerPool.h"
 
+#include <QByteArray>
+#include <QTimeZone>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -144,6 +146,10 @@ public:
     void SetMinuteOffset(int value);
     int SecondOffset() const { return secondOffset_; }
     void SetSecondOffset(int value);
+    // The IANA id of the zone whose wall time the clock shows; empty for the local time. An
+    // id that names no zone is ignored. Shows from the next tick, as an offset does.
+    QByteArray TimeZone() const { return timeZoneId_; }
+    void SetTimeZone(const QByteArray& value);
 
     // Device pixels per logical pixel of the screen the clock shows on. The size stays logical;
     // FaceBuffer, Picture() and LastPaintedRects() are in physical pixels, as many as
@@ -261,6 +267,8 @@ private:
     void ShowDigitalTime();
     void FitToLedDisplay();
     TDateTime CountdownStart() const;
+    // The wall date and time now: local, or the zone's.
+    TDateTime WallTime() const;
 
     std::unique_ptr<TVpTimerPool> tickPool_;
     bool active_ = false;
@@ -274,6 +282,8 @@ private:
     int hourOffset_ = 0;
     int minuteOffset_ = 0;
     int secondOffset_ = 0;
+    QByteArray timeZoneId_;
+    QTimeZone timeZone_;
     int savedHeight_ = 0;
     int savedWidth_ = 0;
     // Owned as a child widget.

@@ -1,4 +1,5 @@
 #include "AutoRun.h"
+#include "Clocks.h"
 #include "DialogFixtures.h"
 #include "FileFixtures.h"
 #include "Unit2.h"
@@ -221,6 +222,42 @@ TEST_F(AutoRunTest, AnEntryThatCannotBeRemovedIsReported) {
     config.Write("autostart/Velmora.desktop/keep", "x");
     pressOff();
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to delete data for 'Velmora'"});
+}
+
+// Each clock has its own entry, which starts that clock; the default clock's stays as it is.
+TEST_F(AutoRunTest, ANamedClockHasAnEntryOfItsOwnThatStartsIt) {
+    pressOn();
+    const std::string defaultEntry = entry();
+    struct NameScope {
+        explicit NameScope(std::string name) { ClockName = std::move(name); }
+        ~NameScope() { ClockName.clear(); }
+    };
+    executable = "/home/user/My Programs/velmora";
+    for (const std::string name : {"Tokyo", "Clock 2", "work-NY_2", "Токио"}) {
+        SCOPED_TRACE(name);
+        const NameScope scope(name);
+        const std::string file = "autostart/Velmora-" + name + ".desktop";
+        EXPECT_TRUE(AutoRunEntryPath().ends_with("/" + file));
+        pressOn();
+        const std::string text = config.Read(file);
+        EXPECT_EQ(keyValue(text, "Name"), "Velmora — " + name);
+        const auto exec = keyValue(text, "Exec");
+        ASSERT_TRUE(exec);
+        const auto unescaped = unescapeString(*exec);
+        ASSERT_TRUE(unescaped);
+        EXPECT_EQ(execArguments(*unescaped),
+                  (std::vector<std::string>{executable, "--clock", name}));
+        EXPECT_EQ(unescapeString(keyValue(text, "TryExec").value_or("")), executable);
+        pressOff();
+        EXPECT_FALSE(std::filesystem::exists(config.Path() + file));
+    }
+    EXPECT_TRUE(services.Texts.empty());
+    EXPECT_EQ(entry(), defaultEntry);
+
+    const NameScope scope("Tokyo");
+    executable = "/home/user/new\nline/velmora";
+    pressOn();
+    EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora-Tokyo'"});
 }
 
 TEST(AutoRunEntryPathTest, FollowsTheBaseDirectoryRules) {

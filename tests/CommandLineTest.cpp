@@ -80,6 +80,35 @@ TEST(CommandLine, UnknownOptionsAndArgumentsFailWithOneLineAndTheUsage) {
     }
 }
 
+// A name that is not a clock's is refused before anything starts, in one line naming it.
+TEST(CommandLine, ClockNamesThatAreNotValidFailWithOneLine) {
+    for (const QString& name :
+         {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("a.ini"), QString(),
+          QStringLiteral("new\nline"), QString(41, u'x'), QStringLiteral("$HOME")}) {
+        const Answer answer = run({QStringLiteral("--clock"), name});
+        const std::string what = name.toStdString();
+        EXPECT_EQ(answer.exitCode, 2) << what;
+        EXPECT_EQ(answer.out, "") << what;
+        EXPECT_EQ(answer.err.rfind("velmora: '", 0), 0u) << answer.err;
+        EXPECT_NE(answer.err.find("' is not a valid clock name"), std::string::npos) << answer.err;
+        EXPECT_EQ(answer.err.find('\n'), answer.err.size() - 1) << what << ": not one line";
+    }
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"--clock", "A", "--new-clock"},
+         "velmora: --clock and --new-clock cannot be given together."},
+        {{"--clock", "A", "--clock", "B"}, "velmora: --clock can be given only once."},
+        {{"--clock"}, "velmora: Missing value after '--clock'."},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = run(c.arguments);
+        EXPECT_EQ(answer.exitCode, 2) << c.error;
+        EXPECT_EQ(firstLine(answer.err), c.error);
+    }
+}
+
 namespace {
 
 // A socket where a Wayland compositor's would be, which accepts connections and says nothing.

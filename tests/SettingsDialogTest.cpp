@@ -1,3 +1,4 @@
+#include "Clocks.h"
 #include "DialogFixtures.h"
 #include "FileFixtures.h"
 #include "Settings.h"
@@ -5,16 +6,21 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -494,8 +500,8 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheSliderFocusedThenWhereItWasLeft) {
     });
     form2->Execute();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - 352) / 2,
-                              desktop.top() + (desktop.height() - 312) / 2));
+    EXPECT_EQ(shownAt, QPoint(desktop.left() + (desktop.width() - form2->width()) / 2,
+                              desktop.top() + (desktop.height() - form2->height()) / 2));
     EXPECT_EQ(focused, form2->TrackBar1);
     EXPECT_FALSE(form2->isVisible());
 
@@ -574,6 +580,120 @@ TEST_F(SettingsDialogTest, EscapeAndACloseRequestUndoTheLiveChangesAsCancelDoes)
         EXPECT_FALSE(ClockLocked);
         EXPECT_TRUE(services.Texts.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+class SettingsZoneTest : public SettingsDialogTest {
+protected:
+    void TearDown() override {
+        SettingsDialogTest::TearDown();
+        ClockName.clear();
+    }
+    // Chooses an entry as the user does: typing part of its name, then taking the first
+    // match that the search offers.
+    void search(const QString& part) const {
+        QLineEdit* edit = form2->ComboBox1->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, part);
+        QCompleter* completer = form2->ComboBox1->completer();
+        ASSERT_GT(completer->completionCount(), 0) << part.toStdString();
+        QAbstractItemView* popup = completer->popup();
+        ASSERT_TRUE(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QString title() const { return Form1->windowTitle(); }
+};
+
+TEST_F(SettingsZoneTest, TheZoneRowGrowsTheDialogBelowTheControlsThatKeepTheirPlaces) {
+    start(Ini{});
+    form2->show();
+    opening();
+    EXPECT_EQ(form2->GroupBox1->geometry(), QRect(0, 0, 209, 313));
+    EXPECT_EQ(form2->GroupBox2->geometry(), QRect(208, 0, 145, 313));
+    const QRect row = form2->ComboBox1->geometry();
+    EXPECT_GE(row.top(), 313);
+    EXPECT_TRUE(form2->rect().contains(row));
+    EXPECT_TRUE(form2->rect().contains(form2->Label7->geometry()));
+    EXPECT_EQ(form2->Label7->text(), QStringLiteral("Часовой пояс"));
+    EXPECT_EQ(form2->ComboBox1->currentText(), QStringLiteral("Местное время"));
+    EXPECT_EQ(form2->ComboBox1->count(), QTimeZone::availableTimeZoneIds().size() + 1);
+}
+
+TEST_F(SettingsZoneTest, AChosenZoneShowsAtOnceCancelUndoesItAndAcceptWritesIt) {
+    const std::string berlinFile = Ini{}.Text() + "Europe/Berlin\r\n";
+    folder.Write("clock.ini", berlinFile);
+    platform::Guarded([] { LoadSettings(); });
+    EXPECT_EQ(clock().TimeZone(), "Europe/Berlin");
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — Berlin"));
+    EXPECT_EQ(clock().Hint(), QStringLiteral("Europe/Berlin"));
+    form2->show();
+    opening();
+    EXPECT_EQ(form2->ComboBox1->currentText(), QStringLiteral("Europe/Berlin"));
+
+    // Any part of the name, in any letter case, finds it.
+    search(QStringLiteral("new_y"));
+    EXPECT_EQ(form2->ComboBox1->currentText(), QStringLiteral("America/New_York"));
+    EXPECT_EQ(clock().TimeZone(), "America/New_York");
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — New York"));
+    EXPECT_EQ(clock().Hint(), QStringLiteral("America/New_York"));
+    form2->SpeedButton2->click();
+    EXPECT_EQ(clock().TimeZone(), "Europe/Berlin");
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — Berlin"));
+    EXPECT_EQ(settingsFile(), berlinFile);
+
+    // Local time again: the ten lines of a clock without a zone, and the program's own title.
+    form2->show();
+    opening();
+    form2->ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(clock().TimeZone(), "");
+    form2->SpeedButton1->click();
+    EXPECT_EQ(settingsFile(), Ini{}.Text());
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1"));
+    EXPECT_EQ(clock().Hint(), QString());
+
+    form2->show();
+    opening();
+    search(QStringLiteral("TOKYO"));
+    form2->SpeedButton1->click();
+    EXPECT_EQ(lines(settingsFile()).size(), 11u);
+    EXPECT_EQ(lines(settingsFile()).back(), "Asia/Tokyo");
+    EXPECT_TRUE(services.Texts.empty());
+}
+
+// A named clock keeps its own file; the default clock's is never read nor written.
+TEST_F(SettingsZoneTest, ANamedClockKeepsItsOwnFileAndSaysItsNameInTitleAndHint) {
+    ClockName = "Work";
+    form2.reset();
+    form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — Work"));
+    EXPECT_EQ(clock().Hint(), QStringLiteral("Work"));
+    Ini defaultClock;
+    defaultClock.left = 7;
+    folder.Write("clock.ini", defaultClock.Text());
+    Ini work;
+    work.left = 300;
+    folder.Write("clock-Work.ini", work.Text() + "America/New_York\r\n");
+    platform::Guarded([] { LoadSettings(); });
+    EXPECT_EQ(Form1->Left(), 300);
+    EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — Work"));
+    EXPECT_EQ(clock().Hint(), QStringLiteral("Work — America/New_York"));
+
+    form2->show();
+    opening();
+    form2->TrackBar1->setValue(300);
+    form2->SpeedButton1->click();
+    EXPECT_EQ(lines(folder.Read("clock-Work.ini"))[2], "300");
+    EXPECT_EQ(lines(folder.Read("clock-Work.ini"))[10], "America/New_York");
+    EXPECT_EQ(folder.Read("clock.ini"), defaultClock.Text());
+    EXPECT_TRUE(services.Texts.empty());
 }
 
 } // namespace

@@ -249,11 +249,55 @@ TEST_F(SettingsFileTest, FaceThatFailsToLoadKeepsThePreviousPicture) {
     EXPECT_EQ(target.face.Width(), 2);
 }
 
-TEST_F(SettingsFileTest, TextAfterTheTenthLineIsIgnored) {
-    folder.Write("clock.ini", defaultFile + "garbage\r\n" + std::string(100000, 'x'));
+// The eleventh line is the clock's time zone; what follows it is never read.
+TEST_F(SettingsFileTest, TextAfterTheEleventhLineIsIgnored) {
+    folder.Write("clock.ini", defaultFile + "\r\ngarbage\r\n" + std::string(100000, 'x'));
     RecordingTarget target;
     EXPECT_EQ(load(target), "");
     EXPECT_EQ(target.calls.back(), "Fit");
+}
+
+TEST_F(SettingsFileTest, AZoneIsAnEleventhLineWrittenOnlyWhenSet) {
+    const std::string tokyoFile = defaultFile + "Asia/Tokyo\r\n";
+    folder.Write("clock.ini", tokyoFile);
+    RecordingTarget target;
+    ASSERT_EQ(load(target), "");
+    EXPECT_EQ(target.zone, "Asia/Tokyo");
+    SaveSettingsFrom(target, folders);
+    EXPECT_EQ(file(), tokyoFile);
+
+    // A file without the line means local time, so a load after a live change undoes it.
+    folder.Write("clock.ini", defaultFile);
+    ASSERT_EQ(load(target), "");
+    EXPECT_EQ(target.zone, "");
+    SaveSettingsFrom(target, folders);
+    EXPECT_EQ(file(), defaultFile);
+    WriteDefaultSettings(folders);
+    EXPECT_EQ(file(), defaultFile);
+}
+
+TEST_F(SettingsFileTest, AZoneLineThatNamesNoZoneStopsTheLoadThere) {
+    for (const std::string line :
+         {"Asia/Tokio", "Asia/Tokyo ", " Asia/Tokyo", "asia/tokyo", "../../etc/passwd", "Tokyo"}) {
+        SCOPED_TRACE(line);
+        folder.Write("clock.ini", defaultFile + line + "\r\n");
+        RecordingTarget target;
+        target.zone = "Europe/Berlin";
+        EXPECT_EQ(load(target), "'" + line + "' is not a valid time zone");
+        EXPECT_EQ(target.zone, "Europe/Berlin");
+        EXPECT_EQ(target.skin, DefaultSkinName);
+        EXPECT_NE(target.calls.back(), "Fit");
+    }
+}
+
+// A skin removed since the last save must not cost the clock its zone when it closes.
+TEST_F(SettingsFileTest, ASkinThatFailsStillLeavesTheZoneApplied) {
+    folder.Write("clock.ini", CrlfLines({"100", "100", "225", "clBlack", "clBlack", "clRed", "-1",
+                                         "-1", "0", "Gone.bmp", "America/New_York"}));
+    RecordingTarget target;
+    EXPECT_EQ(load(target), "Cannot open file ");
+    EXPECT_EQ(target.zone, "America/New_York");
+    EXPECT_NE(target.calls.back(), "Fit");
 }
 
 // Counts the files opened and closed through it.

@@ -27,6 +27,7 @@ Services& installed() {
             std::abort();
         },
         []() -> std::string { missing("the executable path"); },
+        []() -> std::int64_t { missing("the real-time clock"); },
     };
     return services;
 }

@@ -33,6 +33,9 @@ struct Services {
     ErrorHandler ShowError;
     // The desktop: the running executable's full path, as bytes; empty when it cannot be told.
     std::function<std::string()> ExecutablePath;
+    // Milliseconds since 1 January 1970 UTC by the real-time clock: what a clock in a time
+    // zone of its own converts, since local time cannot tell apart the hour repeated in autumn.
+    std::function<std::int64_t()> RealTime;
 };
 
 // The set in use.

@@ -1,5 +1,7 @@
 #include "SystemClock.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <cmath>
 #include <ctime>
 
@@ -19,6 +21,10 @@ std::int32_t GetTickCount() {
 
 TDateTime Now() {
     return CurrentServices().Now();
+}
+
+TDateTime NowIn(const QTimeZone& zone) {
+    return ZoneDateTime(CurrentServices().RealTime(), zone);
 }
 
 std::int32_t SystemTickCount() {
@@ -41,6 +47,27 @@ TDateTime SystemNow() {
     const int ms = static_cast<int>(ts.tv_nsec / 1000000);
     return static_cast<double>(days + unixEpochDays) +
            EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, ms);
+}
+
+std::int64_t SystemRealTime() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+TDateTime ZoneDateTime(std::int64_t realTime, const QTimeZone& zone) {
+    const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(realTime, Qt::UTC));
+    const std::int64_t wall = realTime + std::int64_t(offset) * 1000;
+    const std::int64_t msPerDayInt = 86400000;
+    std::int64_t days = wall / msPerDayInt;
+    std::int64_t ms = wall % msPerDayInt;
+    if (ms < 0) {
+        ms += msPerDayInt;
+        --days;
+    }
+    const int time = static_cast<int>(ms);
+    return static_cast<double>(days + unixEpochDays) +
+           EncodeTime(time / 3600000, time / 60000 % 60, time / 1000 % 60, time % 1000);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {

@@ -4,16 +4,24 @@
 
 #include <cstdint>
 
+class QTimeZone;
+
 namespace platform {
 
 // The installed services' tick counter and local time.
 std::int32_t GetTickCount();
 TDateTime Now();
+// The wall date and time in a zone, from the installed services' real-time clock.
+TDateTime NowIn(const QTimeZone& zone);
 
 // The system's own: milliseconds of the monotonic clock, truncated to 32 bits and read as
 // signed, so it wraps as the system's tick counter does; and the local date and time.
 std::int32_t SystemTickCount();
 TDateTime SystemNow();
+std::int64_t SystemRealTime();
+
+// The wall date and time in a zone at a moment given in milliseconds since 1970 UTC.
+TDateTime ZoneDateTime(std::int64_t realTime, const QTimeZone& zone);
 
 // Builds a date-time with day count 0 from a time of day.
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);

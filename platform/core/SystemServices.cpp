@@ -54,8 +54,8 @@ void SetErrorBox(ErrorHandler box) {
 }
 
 Services SystemServices() {
-    return {SystemTickCount,     SystemNow, eventLoopTimer,
-            &SystemFileSystem(), showError, executablePath};
+    return {SystemTickCount, SystemNow,      eventLoopTimer, &SystemFileSystem(),
+            showError,       executablePath, SystemRealTime};
 }
 
 } // namespace platform

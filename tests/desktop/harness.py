@@ -35,6 +35,8 @@ SCREEN_SIZE = (1280, 1024)
 FUCHSIA = (255, 0, 255)
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)
+# The settings dialog's fixed size.
+SETTINGS_SIZE = (352, 346)
 
 FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 

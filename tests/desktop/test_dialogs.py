@@ -3,11 +3,10 @@
 import unittest
 
 import harness
-from harness import clock_ini, wait_until
+from harness import SETTINGS_SIZE, clock_ini, wait_until
 
 SETTINGS_TITLE = "Настройки"
 ABOUT_TITLE = "Velmora" + " " * 37 + "v1.1"
-SETTINGS_SIZE = (352, 312)
 ABOUT_SIZE = (404, 208)
 
 # Dialog-relative points: inside "Показывать поверх всех окон" and on "Отмена".

@@ -7,7 +7,6 @@ import harness
 from harness import clock_ini
 
 RUSSIAN = "Настройки"
-DIALOG_SIZE = (352, 312)
 
 # The environment the program starts in, and the title its settings dialog then carries.
 CASES = [
@@ -37,7 +36,7 @@ class LanguageTest(harness.DesktopTestCase):
             with self.subTest(env=language_env):
                 clock = self.start_in(language_env)
                 clock.choose_from_menu(1)
-                dialog = clock.wait_window(lambda w: w.geometry[2:] == DIALOG_SIZE and
+                dialog = clock.wait_window(lambda w: w.geometry[2:] == harness.SETTINGS_SIZE and
                                            not w.override_redirect, what="the settings dialog")
                 self.assertEqual(dialog.title, title)
                 clock.stop()

@@ -18,6 +18,7 @@ public:
     bool ClockLocked() const override { return locked; }
     bool StayOnTop() const override { return onTop; }
     std::string CurrentSkin() const override { return skin; }
+    std::string TimeZone() const override { return zone; }
 
     void SetLeft(int value) override { left = value; }
     void SetTop(int value) override { top = value; }
@@ -29,6 +30,7 @@ public:
     void SetClockLocked(bool value) override { locked = value; }
     void SetStayOnTop(bool value) override { onTop = value; }
     void SetCurrentSkin(const std::string& name, const std::string&) override { skin = name; }
+    void SetTimeZone(const std::string& value) override { zone = value; }
     void FitWindow() override {}
 
     int left = 504, top = 99, size = 225;
@@ -37,4 +39,5 @@ public:
     bool locked = false;
     bool onTop = false;
     std::string skin;
+    std::string zone;
 };

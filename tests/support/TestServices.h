@@ -46,6 +46,10 @@ public:
         services_.Now = source ? std::move(source) : system_.Now;
         install();
     }
+    void SetRealTime(std::function<std::int64_t()> source) {
+        services_.RealTime = source ? std::move(source) : system_.RealTime;
+        install();
+    }
     void SetWindowTimers(std::function<std::unique_ptr<platform::WindowTimer>()> factory) {
         services_.CreateWindowTimer = factory ? std::move(factory) : system_.CreateWindowTimer;
         install();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SettingsFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string>
+
+// The clock this process runs: empty for the default clock (clock.ini), else the name given
+// with --clock, as UTF-8.
+extern std::string ClockName;
+// --new-clock: the process runs the next free "Clock 2", "Clock 3" and so on.
+extern bool StartNewClock;
+
+// A clock's name: letters, digits, blanks, "-" and "_", 1 to 40 characters.
+bool IsValidClockName(const QString& name);
+// clock.ini for the default clock, clock-NAME.ini for a named one.
+std::string ClockSettingsFileName(const std::string& name);
+
+// The city of an IANA zone id, as a title shows it: "America/New_York" gives "New York".
+QString ZoneCity(const QByteArray& zone);
+// What a clock's window title says after the program's own: its name, else its zone's city;
+// empty for the default clock in local time.
+QString ClockLabel(const std::string& name, const QByteArray& zone);
+// The clock's hint: its name and its zone's id, whichever it has.
+QString ClockHint(const std::string& name, const QByteArray& zone);
+
+// The lock that makes a process the only one running a clock: a hidden file beside the
+// clock's settings file, locked while the process lives. The system drops the lock when the
+// process ends, by a crash too.
+class TClockLock {
+public:
+    enum class TClaim { clClaimed, clRunning, clUnavailable };
+
+    TClockLock() = default;
+    ~TClockLock();
+    TClockLock(const TClockLock&) = delete;
+    TClockLock& operator=(const TClockLock&) = delete;
+
+    // Tries to become the one process of the clock whose settings file the folders name. A
+    // folder where no lock file can be made leaves the clock unlocked: it cannot save there
+    // either, and says so when it tries.
+    TClaim Claim(const SettingsFolders& folders);
+    bool Held() const { return fd_ >= 0; }
+    void Release();
+
+private:
+    int fd_ = -1;
+};
+
+// The lock file's path for a clock's settings file.
+std::string ClockLockPath(const SettingsFolders& folders);
+
+// The first of "Clock 2", "Clock 3" and so on that has no settings file and that no process
+// runs, claimed with the lock; nothing when every name up to a limit is taken.
+std::optional<std::string> ClaimNextFreeClock(SettingsFolders folders, TClockLock& lock);
+
+// At start-up, once the file layout is chosen (folders, for the clock that ClockName names):
+// claims this process's clock, choosing the next free one first for --new-clock. Gives the
+// exit status when the program is to end here: 0 when another process already runs the
+// clock, after a line that says so.
+std::optional<int> ClaimClock(TClockLock& lock, const SettingsFolders& folders);
