@@ -114,9 +114,13 @@ class NobodyTrappedTest(harness.DesktopTestCase):
         self.signal_ends(clock)
 
     def unwritable_home(self):
-        # Owned by root and closed to its user: no configuration folder can be made there.
-        home = harness.UserHome(self.desktop, "nobody")
-        os.chown(home.path, 0, 0)
+        # Closed to its user, so no configuration folder can be made there: as root, nobody's
+        # home owned by root (root itself ignores the mode); else the tester's own, read-only.
+        if os.geteuid() == 0:
+            home = harness.UserHome(self.desktop, "nobody")
+            os.chown(home.path, 0, 0)
+        else:
+            home = harness.UserHome(self.desktop)
         os.chmod(home.path, 0o555)
         return home
 
