@@ -142,5 +142,31 @@ class HiDpiTest(harness.DesktopTestCase):
         self.check_scaled_clock(1.5, "Xft.dpi")
 
 
+class RatioChangeTest(harness.DesktopTestCase):
+    def setUp(self):
+        self.desktop = harness.Desktop(screen=SCREEN)
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+        # Two monitors side by side, the right one at twice the left one's ratio.
+        self.desktop.run("xrandr", "--setmonitor", "LEFT", "1280/338x1600/423+0+0", "none")
+        self.desktop.run("xrandr", "--setmonitor", "RIGHT", "1280/338x1600/423+1280+0", "screen")
+
+    def test_a_clock_dragged_onto_a_screen_of_another_ratio_recomposes_there(self):
+        root = self.desktop.root_colour
+        ini = clock_ini(left=LEFT, top=TOP, size=SIZE, skin="Classic.bmp")
+        clock = self.keep_stopped(ScaledVelmora(
+            self.desktop, {"QT_SCREEN_SCALE_FACTORS": "1;2"}, clock_ini=ini,
+            fake_time=f"2024-03-05 {TIME}")).start()
+        self.assertEqual(clock.info().geometry, (LEFT, TOP, SIZE, SIZE))
+        press = (LEFT + SIZE // 2, TOP + SIZE // 2)
+        self.desktop.drag(press, (press[0] + 1200, press[1]))
+        wait_until(lambda: clock.info().geometry[2:] == (450, 450), timeout=5,
+                   what=f"a 450 window on the right screen (it is {clock.info().geometry})")
+        shot = clock.wait_stable()
+        expected = full_paint("Classic.bmp", SIZE, 2, root, TIME)
+        different = [(x, y) for x, y, colour in shot.pixels() if expected.pixel(x, y) != colour]
+        self.assertEqual(different[:5], [], f"{len(different)} pixels differ from a full paint")
+
+
 if __name__ == "__main__":
     unittest.main()
