@@ -1,11 +1,16 @@
 // The main window on Qt's own backend at the device pixel ratio that QT_SCALE_FACTOR gives
 // (the test runs at 2 and at 1.5): the clock composes at the window's ratio, the window's
-// pixels are that picture pixel for pixel, and the mask cuts every key pixel out.
+// pixels are that picture pixel for pixel, and the mask cuts every key pixel out. The skin
+// preview is stretched onto the device pixels too, and the about box's picture is scaled
+// smoothly rather than its pixels repeated.
 #include "TestServices.h"
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 #include "VpClockGeometry.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
@@ -108,6 +113,52 @@ TEST_F(HiDpiWindowTest, TheMaskShowsNoKeyPixelAndEveryWhollyOpaqueOne) {
     EXPECT_EQ(keyShown, 0) << "logical pixels shown over key pixels";
     EXPECT_EQ(opaqueCut, 0) << "wholly opaque logical pixels cut out";
     EXPECT_GT(opaque, 200) << "the hands show";
+}
+
+TEST(HiDpiSkinPreview, TheSkinIsStretchedOntoTheDevicePixels) {
+    TSkinPreview preview(nullptr);
+    preview.resize(129, 129);
+    preview.LoadFromFile(VELMORA_SKINS_DIR "/Classic.bmp");
+    const double r = preview.devicePixelRatio();
+    ASSERT_NE(r, 1.0);
+    const QImage& source = preview.Picture().Image();
+    const QSize device = QSize(129, 129) * r;
+    const QImage expected = source.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRgb skinKey = source.pixel(0, source.height() - 1) | 0xFF000000u;
+    const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), device);
+    int differing = 0;
+    int compared = 0;
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb want = expected.pixel(x, y) | 0xFF000000u;
+            if (want == skinKey)
+                continue;
+            ++compared;
+            differing += (shown.pixel(x, y) | 0xFF000000u) != want;
+        }
+    EXPECT_GT(compared, device.width() * device.height() / 2);
+    EXPECT_EQ(differing, 0) << "device pixels of the preview that are not the skin's";
+}
+
+TEST(HiDpiAboutBox, ThePictureIsScaledSmoothlyOntoTheDevicePixels) {
+    TAboutBox box;
+    const double r = box.devicePixelRatio();
+    ASSERT_NE(r, 1.0);
+    const QImage shown = box.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(140, 193) * r);
+    // Repeated pixels make blocks of one colour wherever a block starts on a repeated pair;
+    // a smooth scaling leaves hardly any, as the picture is a photograph.
+    int plain = 0;
+    int blocks = 0;
+    for (int y = 0; y + 1 < shown.height(); y += 2)
+        for (int x = 0; x + 1 < shown.width(); x += 2) {
+            ++blocks;
+            const QRgb p = shown.pixel(x, y);
+            plain += shown.pixel(x + 1, y) == p && shown.pixel(x, y + 1) == p &&
+                     shown.pixel(x + 1, y + 1) == p;
+        }
+    EXPECT_LT(plain, blocks / 4) << plain << " one-colour blocks of " << blocks;
 }
 
 } // namespace
