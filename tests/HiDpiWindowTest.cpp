@@ -1,8 +1,8 @@
 // The main window on Qt's own backend at the device pixel ratio that QT_SCALE_FACTOR gives
-// (the test runs at 2 and at 1.5): the clock composes at the window's ratio, the window's
-// pixels are that picture pixel for pixel, and the mask cuts every key pixel out. The skin
-// preview is stretched onto the device pixels too, and the about box's picture is scaled
-// smoothly rather than its pixels repeated.
+// (the test runs at 2, 1.5, 1.25 and 1.75): the clock composes at the window's ratio, the
+// window's pixels are that picture pixel for pixel, and the mask cuts every key pixel out.
+// The skin preview is stretched onto the device pixels too, and the about box's picture is
+// scaled smoothly rather than its pixels repeated.
 #include "TestServices.h"
 #include "Unit1.h"
 #include "Unit2.h"

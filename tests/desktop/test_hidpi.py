@@ -117,7 +117,14 @@ class HiDpiTest(harness.DesktopTestCase):
         press = (info.x + side * 3 // 4, info.y + side * 3 // 4)
         self.assertNotEqual(shot.pixel(side * 3 // 4, side * 3 // 4), root)
         self.desktop.drag(press, (press[0] + 60, press[1] + 42))
-        wait_until(lambda: clock.info().geometry[:2] == (info.x + 60, info.y + 42), timeout=5,
+        # Qt places windows on logical pixels: where the pointer's way is no whole number of
+        # them, the window lands on the nearest device pixel that one is.
+        slack = 0 if (60 / ratio).is_integer() and (42 / ratio).is_integer() else 1
+
+        def moved():
+            x, y = clock.info().geometry[:2]
+            return abs(x - info.x - 60) <= slack and abs(y - info.y - 42) <= slack
+        wait_until(moved, timeout=5,
                    what=f"the window moved by +60, +42 (it is at {clock.info().geometry})")
         self.assertEqual(clock.info().geometry[2:], (side, side))
 
@@ -125,9 +132,10 @@ class HiDpiTest(harness.DesktopTestCase):
         # pointer's way divided by the ratio.
         self.desktop.close_request(clock.window)
         self.assertEqual(clock.wait_exit(), 0)
-        self.assertEqual(clock.read_clock_ini()[:3],
-                         [str(LEFT + round(60 / ratio)).encode(),
-                          str(TOP + round(42 / ratio)).encode(), str(SIZE).encode()])
+        lines = clock.read_clock_ini()
+        self.assertEqual(lines[2], str(SIZE).encode())
+        self.assertLessEqual(abs(int(lines[0]) - LEFT - 60 / ratio), slack, lines[:2])
+        self.assertLessEqual(abs(int(lines[1]) - TOP - 42 / ratio), slack, lines[:2])
 
     def test_scale_factor_2(self):
         self.check_scaled_clock(2, "QT_SCALE_FACTOR")
@@ -140,6 +148,11 @@ class HiDpiTest(harness.DesktopTestCase):
 
     def test_xft_dpi_144(self):
         self.check_scaled_clock(1.5, "Xft.dpi")
+
+    def test_scale_factors_1_25_and_1_75(self):
+        for ratio in (1.25, 1.75):
+            with self.subTest(ratio=ratio):
+                self.check_scaled_clock(ratio, "QT_SCALE_FACTOR")
 
 
 class RatioChangeTest(harness.DesktopTestCase):
