@@ -155,8 +155,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
             FitToClock();
     };
     ShowClockIdentity();
+    // Before the first paint: the screen's ratio, until the window has one of its own.
+    FollowPixelRatio();
     // The window system shows the clock's picture with its key colour cut out.
     platform::Desktop().ShowKeyed(this, keyColor);
+    // Installed after the window system's own filter, so it runs first: the show that
+    // sends the first frame finds the clock at the window's ratio.
+    installEventFilter(this);
     // A clock that cannot start is reported; the window still comes up.
     platform::Guarded([this] { VpClock1->EndLoading(); });
 
@@ -343,9 +348,43 @@ void TForm1::CloseOnSignal() {
     QCoreApplication::exit(0);
 }
 
+void TForm1::FollowPixelRatio() {
+    VpClock1->SetPixelRatio(devicePixelRatio());
+}
+
+void TForm1::WatchScreen(QScreen* screen) {
+    if (screen == watchedScreen_)
+        return;
+    if (watchedScreen_)
+        disconnect(watchedScreen_, nullptr, this, nullptr);
+    watchedScreen_ = screen;
+    if (!screen)
+        return;
+    // Qt 6.4 sends no event of its own for a new ratio: a screen whose resolution changes
+    // says so through these.
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowPixelRatio(); });
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, [this] { FollowPixelRatio(); });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
-        placed_ = true;
+    if (watched == this && event->type() == QEvent::Show) {
+        if (QWindow* window = windowHandle(); window && window != watchedWindow_) {
+            watchedWindow_ = window;
+            window->installEventFilter(this);
+            connect(window, &QWindow::screenChanged, this, [this](QScreen* screen) {
+                WatchScreen(screen);
+                FollowPixelRatio();
+            });
+            WatchScreen(window->screen());
+        }
+        FollowPixelRatio();
+    }
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // A cheap check at each exposure catches a change of ratio that no signal told of.
+        FollowPixelRatio();
+        if (windowHandle()->isExposed())
+            placed_ = true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

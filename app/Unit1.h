@@ -5,7 +5,10 @@
 #include "VpClock.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -73,6 +76,9 @@ protected:
 private:
     void FitToClock();
     void ShowClockIdentity();
+    // The clock composes at the device pixel ratio of the screen the window is on.
+    void FollowPixelRatio();
+    void WatchScreen(QScreen* screen);
     void moveTo(QPoint place);
 
     bool autoSize_ = false;
@@ -85,6 +91,9 @@ private:
     int top_ = 99;
     // Whether the window system has shown the window where it put it.
     bool placed_ = false;
+    // The native window and the screen whose changes of ratio the window follows.
+    QPointer<QWindow> watchedWindow_;
+    QPointer<QScreen> watchedScreen_;
 };
 
 // The main window; the first window created, whose close ends the program.

@@ -132,8 +132,12 @@ void TSkinPreview::prepare() {
     if (size.isEmpty())
         return;
     const QRgb key = source.pixel(0, source.height() - 1) | 0xFF000000u;
-    shown_ = source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+    // Stretched onto the device pixels, as the clock's face is, so that at a device pixel
+    // ratio the preview is as sharp as the screen.
+    const qreal ratio = devicePixelRatio();
+    shown_ = source.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                  .convertToFormat(QImage::Format_ARGB32);
+    shown_.setDevicePixelRatio(ratio);
     for (int y = 0; y < shown_.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
         for (int x = 0; x < shown_.width(); ++x)
@@ -143,6 +147,9 @@ void TSkinPreview::prepare() {
 }
 
 void TSkinPreview::paintEvent(QPaintEvent*) {
+    // The dialog may have moved onto a screen of another ratio.
+    if (!shown_.isNull() && shown_.devicePixelRatio() != devicePixelRatio())
+        prepare();
     if (shown_.isNull())
         return;
     QPainter painter(this);

@@ -2,9 +2,10 @@
 """Measures what the clock costs on a desktop, beside xclock and a bare Qt clock.
 
 On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
-the rounds interleaved: velmora at 225 px with the Classic skin and at 600 px with Classic
-and with Ring (a see-through centre), and `xclock -analog -update 1` and tools/bare_clock at
-225 and 600 px. With --baseline-build, another build's velmora runs the same three cases
+the rounds interleaved: velmora at 225 px with the Classic skin, at 450 px and at 225 px on a
+device pixel ratio of 2 (QT_SCALE_FACTOR=2, the same pixels; judged against the 450 one), and
+at 600 px with Classic and with Ring (a see-through centre), and `xclock -analog -update 1` and tools/bare_clock at
+225 and 600 px. With --baseline-build, another build's velmora runs the same cases
 beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
 of the program and of the X server during that minute, resident memory (VmRSS) at its end,
 and voluntary context switches per minute summed over all threads; then one table of the
@@ -312,16 +313,22 @@ def main():
                            env_of(args.baseline_env)))
         programs = []
         cases = {}
-        for label, size, skin, xclock, limit in [("velmora 225 Classic", 225, "Classic.bmp",
-                                                  "xclock 225", 0.75),
-                                                 ("velmora 600 Classic", 600, "Classic.bmp",
-                                                  "xclock 600", 0.75),
-                                                 ("velmora 600 Ring", 600, "Ring.bmp",
-                                                  "xclock 600", 1.0)]:
+        # A clock at a device pixel ratio of 2 draws the pixels of one twice its size, and
+        # is judged against that one.
+        scaled = {"QT_SCALE_FACTOR": "2"}
+        for label, size, skin, xclock, limit, extra in [
+                ("velmora 225 Classic", 225, "Classic.bmp", "xclock 225", 0.75, {}),
+                ("velmora 450 Classic", 450, "Classic.bmp", None, None, {}),
+                ("velmora 225 Classic @2", 225, "Classic.bmp", "velmora 450 Classic", 1.0,
+                 scaled),
+                ("velmora 600 Classic", 600, "Classic.bmp", "xclock 600", 0.75, {}),
+                ("velmora 600 Ring", 600, "Ring.bmp", "xclock 600", 1.0, {})]:
             cases[label] = {"xclock": xclock, "limit": limit, "size": size}
             for suffix, path, env in builds:
-                folder = install_copy(desktop, path, size, skin, f"{size}{skin}{bool(suffix)}")
-                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder, env))
+                folder = install_copy(desktop, path, size, skin,
+                                      f"{size}{skin}{bool(suffix)}{bool(extra)}")
+                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder,
+                                 {**env, **extra}))
         for size in (225, 600):
             programs.append((f"xclock {size}", ["xclock", "-analog", "-update", "1", "-geometry",
                                                  f"{size}x{size}+100+100"], desktop.tmp, {}))

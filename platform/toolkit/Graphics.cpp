@@ -484,11 +484,14 @@ bool copyOntoRasterDevice(QPainter& painter, const QImage& source, const QRect& 
         return false;
     const QImage::Format format = target->format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        source.format() != QImage::Format_RGB32 || target->devicePixelRatio() != 1.0)
+        source.format() != QImage::Format_RGB32)
         return false;
+    // On a device with a pixel ratio the painter scales by it; the picture's pixels are the
+    // device's already.
+    const qreal ratio = target->devicePixelRatio();
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::trunc(transform.dx()) ||
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio ||
+        transform.m22() != ratio || transform.dx() != std::trunc(transform.dx()) ||
         transform.dy() != std::trunc(transform.dy()))
         return false;
     const int dx = static_cast<int>(transform.dx());
@@ -519,16 +522,25 @@ bool copyOntoRasterDevice(QPainter& painter, const QImage& source, const QRect& 
 } // namespace
 
 void CopyPicture(QPainter& target, const QImage& picture) {
-    if (picture.isNull() || copyOntoRasterDevice(target, picture, picture.rect()))
-        return;
-    target.drawImage(0, 0, picture);
+    CopyPicture(target, picture, {0, 0, picture.width(), picture.height()});
 }
 
 void CopyPicture(QPainter& target, const QImage& picture, const TRect& part) {
     const QRect r = QRect(part.Left, part.Top, part.Width(), part.Height()) & picture.rect();
     if (r.isEmpty() || copyOntoRasterDevice(target, picture, r))
         return;
-    target.drawImage(r.topLeft(), picture, r);
+    const QPaintDevice* device = target.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    if (ratio == 1.0) {
+        target.drawImage(r.topLeft(), picture, r);
+        return;
+    }
+    // The same pixels with the device's ratio attached, so that Qt draws each of them onto
+    // one device pixel; a view, not a copy, as the picture is only read.
+    QImage view(const_cast<uchar*>(picture.constBits()), picture.width(), picture.height(),
+                picture.bytesPerLine(), picture.format());
+    view.setDevicePixelRatio(ratio);
+    target.drawImage(QPointF(r.left() / ratio, r.top() / ratio), view, QRectF(r));
 }
 
 TBitmap::TBitmap() = default;

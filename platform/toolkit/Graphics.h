@@ -126,9 +126,11 @@ private:
 };
 
 // Copies a finished picture unchanged onto a painter's device, its top-left corner at the
-// painter's origin: the one way a picture reaches a widget's surface.
+// painter's origin: the one way a picture reaches a widget's surface. Each pixel of the
+// picture is one pixel of the device, whatever the device's pixel ratio: a picture composed
+// at that ratio is shown as it was composed.
 void CopyPicture(QPainter& target, const QImage& picture);
-// Only one rectangle of the picture, to the same place.
+// Only one rectangle of the picture (in its own pixels), to the same place.
 void CopyPicture(QPainter& target, const QImage& picture, const TRect& part);
 
 // Loads a picture file by its extension, as a picture control does: ".bmp" (any case) as a

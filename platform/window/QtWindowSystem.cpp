@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -24,10 +25,13 @@ public:
         window->installEventFilter(this);
     }
 
+    // The picture is in device pixels, the control's size at the window's ratio.
     void Shown(const QWidget* control, const QImage& picture) {
         control_ = control;
-        const int w = std::min(picture.width(), control->width());
-        const int h = std::min(picture.height(), control->height());
+        ratio_ = window_->devicePixelRatio();
+        const QSize native = control->size() * ratio_;
+        const int w = std::min(picture.width(), native.width());
+        const int h = std::min(picture.height(), native.height());
         bool changed = !mask_.isNull() && mask_.size() != window_->size();
         if (shape_.Width() != w || shape_.Height() != h) {
             shape_.Reset(w, h);
@@ -52,6 +56,8 @@ protected:
     }
 
 private:
+    // The mask counts in logical pixels, the shape in device pixels: a logical pixel shows
+    // only where every device pixel of it does, so the key colour never shows at an edge.
     void apply() {
         const QSize size = window_->size();
         mask_ = QImage(size, QImage::Format_MonoLSB);
@@ -59,14 +65,30 @@ private:
         mask_.setColorTable({0xFFFFFFFFu, 0xFF000000u});
         mask_.fill(1);
         const QPoint at = control_ ? control_->pos() : QPoint();
-        for (int y = 0; y < shape_.Height(); ++y) {
+        const auto first = [this](int logical) {
+            return static_cast<int>(std::floor(logical * ratio_));
+        };
+        const auto end = [this](int logical) {
+            return static_cast<int>(std::ceil((logical + 1) * ratio_));
+        };
+        const int rows = static_cast<int>(std::ceil(shape_.Height() / ratio_));
+        const int columns = static_cast<int>(std::ceil(shape_.Width() / ratio_));
+        for (int y = 0; y < rows; ++y) {
             const int my = y + at.y();
             if (my < 0 || my >= size.height())
                 continue;
             uchar* bits = mask_.scanLine(my);
-            for (int x = 0; x < shape_.Width(); ++x) {
+            const int y1 = std::min(end(y), shape_.Height());
+            for (int x = 0; x < columns; ++x) {
                 const int mx = x + at.x();
-                if (mx >= 0 && mx < size.width() && !shape_.Contains(x, y))
+                if (mx < 0 || mx >= size.width())
+                    continue;
+                const int x1 = std::min(end(x), shape_.Width());
+                bool shows = true;
+                for (int py = first(y); shows && py < y1; ++py)
+                    for (int px = first(x); shows && px < x1; ++px)
+                        shows = shape_.Contains(px, py);
+                if (!shows)
                     bits[mx >> 3] &= static_cast<uchar>(~(1u << (mx & 7)));
             }
         }
@@ -76,6 +98,7 @@ private:
     QWidget* window_;
     QRgb key_;
     QPointer<const QWidget> control_;
+    qreal ratio_ = 1;
     KeyShape shape_;
     ShapeChange change_;
     QImage mask_;

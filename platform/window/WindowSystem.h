@@ -20,7 +20,8 @@ class ChangedRects;
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    // The finished picture, the control's size, Format_RGB32; null while it has none.
+    // The finished picture, the control's size in device pixels at the window's ratio,
+    // Format_RGB32; null while it has none.
     virtual const QImage* Picture() const = 0;
     // Composes Picture() and returns the rectangles that differ from the previous
     // composition; null when composing failed (the error box follows).

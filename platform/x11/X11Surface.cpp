@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,32 @@ bool hasArgbVisual(xcb_connection_t* c) {
     return false;
 }
 
+// Qt's window and everything the server holds for it count in device pixels; the widgets
+// count in logical ones. A widget of size S at ratio r has a native window of QSize * r, each
+// side rounded by qRound, as Qt sizes it.
+QSize nativeSize(const QSize& logical, qreal ratio) {
+    return logical * ratio;
+}
+QPoint nativePoint(const QPoint& logical, qreal ratio) {
+    return logical * ratio;
+}
+// The device pixels that a logical rectangle touches.
+QRect nativeCover(const QRect& logical, qreal ratio) {
+    const int left = static_cast<int>(std::floor(logical.left() * ratio));
+    const int top = static_cast<int>(std::floor(logical.top() * ratio));
+    const int right = static_cast<int>(std::ceil((logical.right() + 1) * ratio));
+    const int bottom = static_cast<int>(std::ceil((logical.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+// The logical pixels that cover a device rectangle.
+QRect logicalCover(const QRect& native, qreal ratio) {
+    const int left = static_cast<int>(std::floor(native.left() / ratio));
+    const int top = static_cast<int>(std::floor(native.top() / ratio));
+    const int right = static_cast<int>(std::ceil((native.right() + 1) / ratio));
+    const int bottom = static_cast<int>(std::ceil((native.bottom() + 1) / ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
 class KeyedSurface;
 
 std::vector<KeyedSurface*>& surfaces() {
@@ -87,8 +114,9 @@ public:
 
     QWidget* Window() const { return window_; }
 
-    void Invalidate(const QRegion& region) {
-        pending_ += region;
+    // The region in the window's logical pixels.
+    void Invalidate(const QRect& logical) {
+        pending_ += nativeCover(logical, window_->devicePixelRatio());
         if (posted_)
             return;
         posted_ = true;
@@ -132,11 +160,14 @@ protected:
     }
 
 private:
-    // Makes the child window and pixmap for Qt's current native window and size; a new
-    // native window or size starts from an empty shape and a whole frame.
+    // Makes the child window and pixmap for Qt's current native window and its size in
+    // device pixels; a new native window, size or ratio starts from an empty shape and a
+    // whole frame.
     bool prepare() {
         const auto parent = static_cast<xcb_window_t>(window_->winId());
-        const QSize size = window_->size();
+        const qreal ratio = window_->devicePixelRatio();
+        const QSize size = nativeSize(window_->size(), ratio);
+        ratio_ = ratio;
         if (parent == parent_ && size == size_ && child_ != XCB_WINDOW_NONE)
             return true;
         if (size.isEmpty())
@@ -233,10 +264,10 @@ private:
 
     xcb_window_t currentParent() const { return ExistingNativeWindow(window_); }
 
-    // Paints the region of the window and sends what changed. A control that keeps its own
-    // finished picture (the clock) composes it and is sent from it; whatever else the region
-    // holds (the window's own background, a control without a picture or with children of its
-    // own) Qt draws onto a picture of the window kept here.
+    // Paints the region of the window (device pixels) and sends what changed. A control that keeps
+    // its own finished picture (the clock) composes it and is sent from it; whatever else the
+    // region holds (the window's own background, a control without a picture or with children of
+    // its own) Qt draws onto a picture of the window kept here.
     void paint(const QRegion& requested) {
         QRegion rest = requested & QRect(QPoint(), size_);
         if (rest.isEmpty())
@@ -249,12 +280,16 @@ private:
             if (!source || !child->isWidgetType())
                 continue;
             const auto* control = static_cast<const QWidget*>(child);
-            const QRect area = control->geometry() & QRect(QPoint(), size_);
+            // The picture is in device pixels: the control's size at the window's ratio.
+            const QPoint at = nativePoint(control->pos(), ratio_);
+            const QSize pictureSize = nativeSize(control->size(), ratio_);
+            const QRect area = QRect(at, pictureSize) & QRect(QPoint(), size_);
             const QImage* picture = source->Picture();
-            // A control with no picture of its own, or with children, Qt draws below.
+            // A control with no picture of its own, one composed at another ratio, or one with
+            // children, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
                 !control->findChildren<QWidget*>().isEmpty() || !picture ||
-                picture->size() != control->size() || picture->format() != QImage::Format_RGB32)
+                picture->size() != pictureSize || picture->format() != QImage::Format_RGB32)
                 continue;
             // The pixmap holds the control's previous picture only when this surface sent
             // it and nothing composed the picture since.
@@ -263,7 +298,6 @@ private:
             recordSent(source);
             // A paint that failed part-way leaves the screen as it was.
             if (changed) {
-                const QPoint at = control->pos();
                 if (!retained) {
                     pieces_.push_back({area, source->Picture(), at});
                 } else {
@@ -278,7 +312,11 @@ private:
             rest -= area;
         }
         if (!rest.isEmpty()) {
-            window_->render(windowImage(), rest.boundingRect().topLeft(), rest,
+            // Qt renders in logical pixels onto a picture at the window's ratio.
+            QRegion logical;
+            for (const QRect& r : rest)
+                logical += logicalCover(r, ratio_);
+            window_->render(windowImage(), logical.boundingRect().topLeft(), logical,
                             QWidget::DrawChildren);
             for (const QRect& r : rest)
                 pieces_.push_back({r, &image_, QPoint()});
@@ -304,8 +342,9 @@ private:
     }
 
     QImage* windowImage() {
-        if (image_.size() != size_) {
+        if (image_.size() != size_ || image_.devicePixelRatio() != ratio_) {
             image_ = QImage(size_, QImage::Format_RGB32);
+            image_.setDevicePixelRatio(ratio_);
             image_.fill(0u);
         }
         return &image_;
@@ -430,7 +469,9 @@ private:
     xcb_gcontext_t gc_ = XCB_NONE;
     std::uint8_t depth_ = 0;
     std::uint8_t gcDepth_ = 0;
+    // The native window's size in device pixels, and the window's ratio when it was taken.
     QSize size_;
+    qreal ratio_ = 1;
     // The window's picture where no control keeps its own, and the window's shape.
     QImage image_;
     KeyShape shape_;
@@ -491,7 +532,7 @@ bool InvalidateDirect(const QWidget* widget, const QRect& rect) {
         return false;
     const QRect visible = rect & widget->rect();
     if (!visible.isEmpty())
-        surface->Invalidate(QRegion(visible.translated(widget->mapTo(widget->window(), QPoint()))));
+        surface->Invalidate(visible.translated(widget->mapTo(widget->window(), QPoint())));
     return true;
 }
 
