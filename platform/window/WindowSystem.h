@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QString>
 #include <cstdint>
@@ -28,6 +29,11 @@ public:
     // How many compositions there have been by any path: one the caller missed means that
     // what it last sent is no longer the previous picture.
     virtual std::uint64_t Compositions() const = 0;
+    // The picture without the parts that move from one composition to the next, the size
+    // and format of Picture(); null when the source cannot tell them apart.
+    virtual const QImage* StillPicture() { return nullptr; }
+    // Every pixel of the picture that the moving parts can cover at any time.
+    virtual QRegion MovingArea() const { return {}; }
 };
 
 // What the program asks of the desktop. One backend serves the program: X11 through xcb,

@@ -1,7 +1,9 @@
 #include "X11Surface.h"
 
 #include "ChangedRects.h"
+#include "CompositorWatch.h"
 #include "KeyShape.h"
+#include "ShapeRoute.h"
 #include "WindowSystem.h"
 #include "X11Connection.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -27,6 +30,11 @@
 // changed (rectangles subtracted and added), then repaints those rectangles of the child
 // from its background, all in one batch of requests: the shape that cuts a frame is that
 // frame's own. Qt's hidden paints of its own window never show.
+//
+// Where a compositor blends a 32-bit window, alpha alone carries the key pixels: the window's
+// bounding and input shapes are set once for the still picture (a face without its hands) and
+// no tick sends a shape, since a compositor redraws the window at every shape event. The route
+// follows the compositor live.
 
 namespace platform::x11 {
 namespace {
@@ -152,6 +160,8 @@ private:
             root_ = geometry->root;
             if (depth_ != 24 && depth_ != 32)
                 return false;
+            if (!watch_)
+                watch_ = std::make_unique<CompositorWatch>(x_, root_, [this](bool) { reroute(); });
         }
         if (pixmap_ != XCB_PIXMAP_NONE)
             xcb_free_pixmap(c_, pixmap_);
@@ -261,6 +271,10 @@ private:
             const bool retained = !fresh_ && source->Compositions() == sentCompositions(source);
             const ChangedRects* changed = source->ComposePicture();
             recordSent(source);
+            // A frame that leaves the static route sends its whole shape.
+            if (changed &&
+                followStill(source, control, area, !retained || coversWhole(*changed, area)))
+                pieces_.push_back({area, source->Picture(), control->pos()});
             // A paint that failed part-way leaves the screen as it was.
             if (changed) {
                 const QPoint at = control->pos();
@@ -286,6 +300,75 @@ private:
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    static bool coversWhole(const ChangedRects& changed, const QRect& area) {
+        for (const TRect& r : changed.Rects())
+            if (r.Left <= 0 && r.Top <= 0 && r.Width() >= area.width() &&
+                r.Height() >= area.height())
+                return true;
+        return false;
+    }
+
+    // Picks the route for the control that fills the window, and after a whole new picture
+    // works out the static shapes again where its still picture changed.
+    // True when this left the static route.
+    bool followStill(PictureSource* source, const QWidget* control, const QRect& area, bool whole) {
+        const bool fills = area == QRect(QPoint(), size_) && control->pos() == QPoint();
+        const ShapeRoute route = ChooseRoute(depth_, watch_ && watch_->Runs(),
+                                             fills ? HasStillPicture::Yes : HasStillPicture::No);
+        if (route != ShapeRoute::StaticAlpha) {
+            if (route_ != ShapeRoute::StaticAlpha)
+                return false;
+            leaveStaticAlpha();
+            return true;
+        }
+        if (route_ == ShapeRoute::StaticAlpha && !whole && !newShape_)
+            return false;
+        const QImage* still = nullptr;
+        try {
+            still = source->StillPicture();
+        } catch (...) {
+            // The key shape route needs nothing more from the source.
+            still = nullptr;
+        }
+        if (!still || still->size() != size_ ||
+            (still->format() != QImage::Format_RGB32 && still->format() != QImage::Format_ARGB32)) {
+            if (route_ != ShapeRoute::StaticAlpha)
+                return false;
+            leaveStaticAlpha();
+            return true;
+        }
+        if (route_ == ShapeRoute::StaticAlpha && !newShape_ && still->cacheKey() == stillKey_)
+            return false;
+        route_ = ShapeRoute::StaticAlpha;
+        stillKey_ = still->cacheKey();
+        static_ = StillShapes(*still, QPoint(), size_, key_, source->MovingArea());
+        staticPending_ = true;
+        return false;
+    }
+
+    // Back to the key shape, whole from the next frame on.
+    void leaveStaticAlpha() {
+        route_ = ShapeRoute::KeyShape;
+        stillKey_ = 0;
+        newShape_ = true;
+        shape_.Reset(size_.width(), size_.height());
+        fresh_ = true;
+        // The input shape follows the bounding one again.
+        xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, parent_, 0, 0, XCB_PIXMAP_NONE);
+    }
+
+    // A compositor started or stopped: the route changes with a whole frame, at once, so
+    // that no frame shows with the other route's shape.
+    void reroute() {
+        if (parent_ == XCB_WINDOW_NONE || !window_->isVisible())
+            return;
+        fresh_ = true;
+        if (route_ == ShapeRoute::StaticAlpha && !(watch_ && watch_->Runs()))
+            leaveStaticAlpha();
+        if (prepare())
+            paint(QRegion(QRect(QPoint(), size_)));
     }
 
     std::uint64_t sentCompositions(const PictureSource* source) const {
@@ -326,9 +409,25 @@ private:
         if (pieces_.empty())
             return;
         change_.Clear();
+        const bool keyShape = route_ == ShapeRoute::KeyShape;
         for (const Piece& piece : pieces_) {
-            diffShape(piece);
+            if (keyShape)
+                diffShape(piece);
             putImage(piece);
+        }
+        if (!keyShape && staticPending_) {
+            const auto rects = [](const std::vector<ShapeRect>& list) {
+                return reinterpret_cast<const xcb_rectangle_t*>(list.data());
+            };
+            xcb_shape_rectangles(
+                c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, parent_, 0,
+                0, static_cast<std::uint32_t>(static_.Bounding.size()), rects(static_.Bounding));
+            xcb_shape_rectangles(
+                c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                static_cast<std::uint32_t>(static_.Input.size()), rects(static_.Input));
+            staticPending_ = false;
+            // The key shape starts again whole when the route comes back.
+            newShape_ = false;
         }
         const auto xRects = [](const std::vector<ShapeRect>& rects,
                                std::vector<xcb_rectangle_t>& out) {
@@ -337,19 +436,20 @@ private:
         };
         xRects(change_.Added, add_);
         xRects(change_.Removed, remove_);
-        const bool reshaped = newShape_ || !remove_.empty() || !add_.empty();
-        if (!remove_.empty() && !newShape_)
+        const bool reshaped = keyShape && (newShape_ || !remove_.empty() || !add_.empty());
+        if (reshaped && !remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
                                  XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
                                  static_cast<std::uint32_t>(remove_.size()), remove_.data());
-        if (!add_.empty() || newShape_)
+        if (reshaped && (!add_.empty() || newShape_))
             xcb_shape_rectangles(c_, newShape_ ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
                                  XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
                                  static_cast<std::uint32_t>(add_.size()), add_.data());
-        if (reshaped)
+        if (reshaped) {
             xcb_shape_combine(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING,
                               parent_, 0, 0, shaper_);
-        newShape_ = false;
+            newShape_ = false;
+        }
         for (const Piece& piece : pieces_) {
             const QRect& r = piece.Rect;
             xcb_copy_area(c_, pixmap_, child_, gc(), static_cast<std::int16_t>(r.x()),
@@ -443,6 +543,12 @@ private:
     bool rendering_ = false;
     bool fresh_ = true;
     bool newShape_ = true;
+    std::unique_ptr<CompositorWatch> watch_;
+    ShapeRoute route_ = ShapeRoute::KeyShape;
+    // The still picture the static shapes were worked out for, and those shapes.
+    qint64 stillKey_ = 0;
+    StaticShapes static_;
+    bool staticPending_ = false;
     std::vector<std::uint32_t> scratch_;
     std::vector<xcb_rectangle_t> add_;
     std::vector<xcb_rectangle_t> remove_;

@@ -1,0 +1,40 @@
+#include "ShapeRoute.h"
+
+#include <QImage>
+#include <algorithm>
+
+namespace platform::x11 {
+
+ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still) {
+    // Without a compositor the server ignores alpha, and a 24-bit window has none: only the
+    // shape can show what lies below.
+    if (depth == 32 && compositorRuns && still == HasStillPicture::Yes)
+        return ShapeRoute::StaticAlpha;
+    return ShapeRoute::KeyShape;
+}
+
+StaticShapes StillShapes(const QImage& still, QPoint offset, QSize window, QRgb key,
+                         const QRegion& moving) {
+    StaticShapes shapes;
+    const QRect inside = QRect(offset, still.size()) & QRect(QPoint(), window);
+    if (!inside.isEmpty()) {
+        KeyShape shape;
+        shape.Reset(window.width(), window.height());
+        ShapeChange change;
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(still.constBits()),
+                             still.bytesPerLine() / 4, offset.x(), offset.y()};
+        const TRect area{inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1};
+        UpdateKeyShape(shape, rows, key & 0xFFFFFFu, {&area, 1}, change);
+        shapes.Input = std::move(change.Added);
+    }
+    QRegion bounding = moving & QRect(QPoint(), window);
+    for (const ShapeRect& r : shapes.Input)
+        bounding += QRect(r.X, r.Y, r.Width, r.Height);
+    for (const QRect& r : bounding)
+        shapes.Bounding.push_back(
+            {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+             static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
+    return shapes;
+}
+
+} // namespace platform::x11
