@@ -27,14 +27,24 @@ TEST(ShapeRouteTest, AlphaCarriesTheKeyOnlyOnA32BitWindowUnderACompositor) {
         int Depth;
         bool Compositor;
         HasStillPicture Still;
+        HandsOverHoles Over;
         ShapeRoute Route;
     };
-    for (const Case c : {Case{32, true, HasStillPicture::Yes, ShapeRoute::StaticAlpha},
-                         Case{32, false, HasStillPicture::Yes, ShapeRoute::KeyShape},
-                         Case{24, true, HasStillPicture::Yes, ShapeRoute::KeyShape},
-                         Case{32, true, HasStillPicture::No, ShapeRoute::KeyShape}}) {
-        SCOPED_TRACE(testing::Message() << "depth " << c.Depth << ", compositor " << c.Compositor);
-        EXPECT_EQ(ChooseRoute(c.Depth, c.Compositor, c.Still), c.Route);
+    constexpr auto yes = HasStillPicture::Yes;
+    constexpr auto no = HasStillPicture::No;
+    constexpr auto over = HandsOverHoles::Yes;
+    constexpr auto inside = HandsOverHoles::No;
+    for (const Case c : {Case{32, true, yes, over, ShapeRoute::StaticAlpha},
+                         Case{32, true, yes, inside, ShapeRoute::StaticAlpha},
+                         Case{32, false, yes, over, ShapeRoute::StaticHole},
+                         Case{24, true, yes, over, ShapeRoute::StaticHole},
+                         Case{24, false, yes, inside, ShapeRoute::KeyShape},
+                         Case{32, false, yes, inside, ShapeRoute::KeyShape},
+                         Case{32, true, no, over, ShapeRoute::KeyShape},
+                         Case{24, false, no, over, ShapeRoute::KeyShape}}) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.Depth << ", compositor " << c.Compositor
+                                        << ", over holes " << (c.Over == over));
+        EXPECT_EQ(ChooseRoute(c.Depth, c.Compositor, c.Still, c.Over), c.Route);
     }
 }
 
@@ -57,6 +67,11 @@ TEST(ShapeRouteTest, StillShapesTakeTheFacesPixelsAndTheMovingArea) {
     const StaticShapes shapes = StillShapes(still, QPoint(), QSize(20, 20), key, moving);
     EXPECT_TRUE(SamePixels(Region(shapes.Input), ring));
     EXPECT_TRUE(SamePixels(Region(shapes.Bounding), ring + (moving & QRect(0, 0, 20, 20))));
+    EXPECT_EQ(shapes.OverHoles, HandsOverHoles::Yes);
+    // Hands that stay on the face's pixels cross no hole.
+    EXPECT_EQ(
+        StillShapes(still, QPoint(), QSize(20, 20), key, QRegion(QRect(9, 2, 2, 3))).OverHoles,
+        HandsOverHoles::No);
     // Placed at an offset in a larger window, both shapes move with it.
     const StaticShapes placed = StillShapes(still, QPoint(5, 3), QSize(40, 40), key, {});
     EXPECT_TRUE(SamePixels(Region(placed.Input), ring.translated(5, 3)));

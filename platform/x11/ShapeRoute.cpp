@@ -5,11 +5,17 @@
 
 namespace platform::x11 {
 
-ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still) {
-    // Without a compositor the server ignores alpha, and a 24-bit window has none: only the
+ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still,
+                       HandsOverHoles overHoles) {
+    if (still == HasStillPicture::No)
+        return ShapeRoute::KeyShape;
+    // Without a compositor the server ignores alpha, and a 24-bit window has none: only a
     // shape can show what lies below.
-    if (depth == 32 && compositorRuns && still == HasStillPicture::Yes)
+    if (depth == 32 && compositorRuns)
         return ShapeRoute::StaticAlpha;
+    // Hands that never leave the face change no shape on the key shape's route either.
+    if (overHoles == HandsOverHoles::Yes)
+        return ShapeRoute::StaticHole;
     return ShapeRoute::KeyShape;
 }
 
@@ -27,9 +33,13 @@ StaticShapes StillShapes(const QImage& still, QPoint offset, QSize window, QRgb 
         UpdateKeyShape(shape, rows, key & 0xFFFFFFu, {&area, 1}, change);
         shapes.Input = std::move(change.Added);
     }
-    QRegion bounding = moving & QRect(QPoint(), window);
+    const QRegion movingInside = moving & QRect(QPoint(), window);
+    QRegion face;
     for (const ShapeRect& r : shapes.Input)
-        bounding += QRect(r.X, r.Y, r.Width, r.Height);
+        face += QRect(r.X, r.Y, r.Width, r.Height);
+    if (!(movingInside - face).isEmpty())
+        shapes.OverHoles = HandsOverHoles::Yes;
+    const QRegion bounding = face + movingInside;
     for (const QRect& r : bounding)
         shapes.Bounding.push_back(
             {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),

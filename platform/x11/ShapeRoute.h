@@ -17,12 +17,18 @@ enum class ShapeRoute {
     // A compositor blends the window: alpha carries the key pixels, and the bounding and
     // input shapes stay as they were worked out for the still picture.
     StaticAlpha,
+    // Without a compositor: the window's shape stays that of the still picture, and what
+    // moves inside its holes shows in a second window below it, shaped to those pixels.
+    StaticHole,
 };
 
 // The route for a window of the depth, with or without a compositing manager, for a picture
-// that can or cannot say which of its pixels stay still.
+// that can or cannot say which of its pixels stay still, and whose moving parts can or
+// cannot lie over the still picture's holes.
 enum class HasStillPicture { No, Yes };
-ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still);
+enum class HandsOverHoles { No, Yes };
+ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still,
+                       HandsOverHoles overHoles);
 
 // The shapes that stay while only the moving parts of a picture change.
 struct StaticShapes {
@@ -31,6 +37,8 @@ struct StaticShapes {
     std::vector<ShapeRect> Bounding;
     // The still picture's pixels other than the key: presses elsewhere go to the window below.
     std::vector<ShapeRect> Input;
+    // Whether the moving area reaches over pixels of the still picture's key.
+    HandsOverHoles OverHoles = HandsOverHoles::No;
 };
 
 // The static shapes of a still picture (Format_RGB32 or ARGB32) placed at offset in a window

@@ -2,6 +2,7 @@
 
 #include "ChangedRects.h"
 #include "CompositorWatch.h"
+#include "HoleWindow.h"
 #include "KeyShape.h"
 #include "ShapeRoute.h"
 #include "WindowSystem.h"
@@ -207,8 +208,14 @@ private:
             xcb_configure_window(c_, shaper_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                  extent);
         }
-        // The first frame at this size sets the whole shape in one request.
+        // The first frame at this size sets the whole shape in one request, on the route
+        // chosen again.
         newShape_ = true;
+        decided_ = false;
+        if (route_ == ShapeRoute::StaticAlpha)
+            resetInputShape();
+        hole_.reset();
+        route_ = ShapeRoute::KeyShape;
         image_ = QImage();
         shape_.Reset(size.width(), size.height());
         fresh_ = true;
@@ -311,52 +318,92 @@ private:
     }
 
     // Picks the route for the control that fills the window, and after a whole new picture
-    // works out the static shapes again where its still picture changed.
-    // True when this left the static route.
+    // works out the static shapes again where its still picture changed. True when the
+    // frame must be sent whole: the new route's shapes start from all of it.
     bool followStill(PictureSource* source, const QWidget* control, const QRect& area, bool whole) {
-        const bool fills = area == QRect(QPoint(), size_) && control->pos() == QPoint();
-        const ShapeRoute route = ChooseRoute(depth_, watch_ && watch_->Runs(),
-                                             fills ? HasStillPicture::Yes : HasStillPicture::No);
-        if (route != ShapeRoute::StaticAlpha) {
-            if (route_ != ShapeRoute::StaticAlpha)
-                return false;
-            leaveStaticAlpha();
-            return true;
-        }
-        if (route_ == ShapeRoute::StaticAlpha && !whole && !newShape_)
+        if (decided_ && !whole && !newShape_)
             return false;
+        const bool fills = area == QRect(QPoint(), size_) && control->pos() == QPoint();
+        const QImage* still = fills ? stillOf(source) : nullptr;
+        if (decided_ && !newShape_ && still && still->cacheKey() == stillKey_)
+            return false;
+        decided_ = true;
+        ShapeRoute route = ShapeRoute::KeyShape;
+        if (still) {
+            stillKey_ = still->cacheKey();
+            static_ = StillShapes(*still, QPoint(), size_, key_, source->MovingArea());
+            route = ChooseRoute(depth_, watch_ && watch_->Runs(), HasStillPicture::Yes,
+                                static_.OverHoles);
+        }
+        return enter(route, still);
+    }
+
+    const QImage* stillOf(PictureSource* source) const {
         const QImage* still = nullptr;
         try {
             still = source->StillPicture();
         } catch (...) {
-            // The key shape route needs nothing more from the source.
-            still = nullptr;
+            // The key shape's route needs nothing more from the source.
+            return nullptr;
         }
         if (!still || still->size() != size_ ||
-            (still->format() != QImage::Format_RGB32 && still->format() != QImage::Format_ARGB32)) {
-            if (route_ != ShapeRoute::StaticAlpha)
+            (still->format() != QImage::Format_RGB32 && still->format() != QImage::Format_ARGB32))
+            return nullptr;
+        return still;
+    }
+
+    bool enter(ShapeRoute route, const QImage* still) {
+        if (route == ShapeRoute::KeyShape) {
+            if (route_ == ShapeRoute::KeyShape)
                 return false;
-            leaveStaticAlpha();
+            leaveStatic();
             return true;
         }
-        if (route_ == ShapeRoute::StaticAlpha && !newShape_ && still->cacheKey() == stillKey_)
-            return false;
-        route_ = ShapeRoute::StaticAlpha;
-        stillKey_ = still->cacheKey();
-        static_ = StillShapes(*still, QPoint(), size_, key_, source->MovingArea());
+        if (route == ShapeRoute::StaticHole && !prepareHoles(*still))
+            return enter(ShapeRoute::KeyShape, nullptr);
+        if (route_ == ShapeRoute::StaticAlpha && route != ShapeRoute::StaticAlpha)
+            resetInputShape();
+        if (route != ShapeRoute::StaticHole)
+            hole_.reset();
+        route_ = route;
         staticPending_ = true;
-        return false;
+        return route == ShapeRoute::StaticHole;
+    }
+
+    // The still picture's holes, and a hole window with nothing in it yet.
+    bool prepareHoles(const QImage& still) {
+        if (!hole_)
+            hole_ = std::make_unique<HoleWindow>(x_, parent_, root_);
+        if (!hole_->Prepare(pixmap_, depth_, size_)) {
+            hole_.reset();
+            return false;
+        }
+        const TRect all{0, 0, size_.width(), size_.height()};
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(still.constBits()),
+                             still.bytesPerLine() / 4, 0, 0};
+        stillShape_.Reset(size_.width(), size_.height());
+        ShapeChange ignored;
+        UpdateKeyShape(stillShape_, rows, key_, {&all, 1}, ignored);
+        holeShape_.Reset(size_.width(), size_.height());
+        hole_->SetShape({});
+        return true;
+    }
+
+    // The input shape follows the bounding one again.
+    void resetInputShape() {
+        xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, parent_, 0, 0, XCB_PIXMAP_NONE);
     }
 
     // Back to the key shape, whole from the next frame on.
-    void leaveStaticAlpha() {
+    void leaveStatic() {
+        if (route_ == ShapeRoute::StaticAlpha)
+            resetInputShape();
+        hole_.reset();
         route_ = ShapeRoute::KeyShape;
         stillKey_ = 0;
         newShape_ = true;
         shape_.Reset(size_.width(), size_.height());
         fresh_ = true;
-        // The input shape follows the bounding one again.
-        xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, parent_, 0, 0, XCB_PIXMAP_NONE);
     }
 
     // A compositor started or stopped: the route changes with a whole frame, at once, so
@@ -364,9 +411,8 @@ private:
     void reroute() {
         if (parent_ == XCB_WINDOW_NONE || !window_->isVisible())
             return;
+        decided_ = false;
         fresh_ = true;
-        if (route_ == ShapeRoute::StaticAlpha && !(watch_ && watch_->Runs()))
-            leaveStaticAlpha();
         if (prepare())
             paint(QRegion(QRect(QPoint(), size_)));
     }
@@ -410,29 +456,54 @@ private:
             return;
         change_.Clear();
         const bool keyShape = route_ == ShapeRoute::KeyShape;
+        const bool holes = route_ == ShapeRoute::StaticHole && hole_;
+        holeChange_.Clear();
         for (const Piece& piece : pieces_) {
             if (keyShape)
                 diffShape(piece);
+            else if (holes)
+                diffHoles(piece);
             putImage(piece);
         }
+        const auto rects = [](const std::vector<ShapeRect>& list) {
+            return reinterpret_cast<const xcb_rectangle_t*>(list.data());
+        };
+        const auto count = [](const std::vector<ShapeRect>& list) {
+            return static_cast<std::uint32_t>(list.size());
+        };
+        if (holes && !holeChange_.Empty()) {
+            // The hole window's few rectangles change before the frame shows; the clock
+            // keeps its shape.
+            const xcb_window_t w = hole_->Id();
+            if (!holeChange_.Removed.empty())
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
+                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+                                     count(holeChange_.Removed), rects(holeChange_.Removed));
+            if (!holeChange_.Added.empty())
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, count(holeChange_.Added),
+                                     rects(holeChange_.Added));
+        }
         if (!keyShape && staticPending_) {
-            const auto rects = [](const std::vector<ShapeRect>& list) {
-                return reinterpret_cast<const xcb_rectangle_t*>(list.data());
-            };
-            xcb_shape_rectangles(
-                c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, parent_, 0,
-                0, static_cast<std::uint32_t>(static_.Bounding.size()), rects(static_.Bounding));
-            xcb_shape_rectangles(
-                c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
-                static_cast<std::uint32_t>(static_.Input.size()), rects(static_.Input));
+            // Under a compositor every pixel a frame can show is in the bounding shape, and
+            // alpha hides the key; without one the face alone is.
+            const std::vector<ShapeRect>& bounding =
+                route_ == ShapeRoute::StaticAlpha ? static_.Bounding : static_.Input;
+            xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, count(bounding),
+                                 rects(bounding));
+            if (route_ == ShapeRoute::StaticAlpha)
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                     XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                                     count(static_.Input), rects(static_.Input));
             staticPending_ = false;
             // The key shape starts again whole when the route comes back.
             newShape_ = false;
         }
-        const auto xRects = [](const std::vector<ShapeRect>& rects,
+        const auto xRects = [](const std::vector<ShapeRect>& from,
                                std::vector<xcb_rectangle_t>& out) {
-            out.resize(rects.size());
-            std::memcpy(out.data(), rects.data(), rects.size() * sizeof(xcb_rectangle_t));
+            out.resize(from.size());
+            std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
         };
         xRects(change_.Added, add_);
         xRects(change_.Removed, remove_);
@@ -456,8 +527,31 @@ private:
                           static_cast<std::int16_t>(r.y()), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()));
+            if (holes)
+                hole_->Repaint(gc(), pixmap_,
+                               {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                                static_cast<std::uint16_t>(r.width()),
+                                static_cast<std::uint16_t>(r.height())});
         }
         xcb_flush(c_);
+    }
+
+    // The hand pixels of one piece that lie over the still picture's holes: the hole
+    // window's shape within it.
+    void diffHoles(const Piece& piece) {
+        const QRect& r = piece.Rect;
+        const std::size_t width = static_cast<std::size_t>(r.width());
+        holeScratch_.resize(width * static_cast<std::size_t>(r.height()));
+        std::uint32_t* out = holeScratch_.data();
+        for (int y = r.top(); y <= r.bottom(); ++y, out += width) {
+            const QRgb* row = piece.Row(y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
+        }
+        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
+                             r.top()};
+        UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
     }
 
     // The shape's change within one piece: the pixels of the piece that joined and left it.
@@ -545,6 +639,15 @@ private:
     bool newShape_ = true;
     std::unique_ptr<CompositorWatch> watch_;
     ShapeRoute route_ = ShapeRoute::KeyShape;
+    // Whether the route was chosen for the present size, still picture and compositor.
+    bool decided_ = false;
+    // The window of the hands over holes, the still picture's own shape, and the hole
+    // window's shape.
+    std::unique_ptr<HoleWindow> hole_;
+    KeyShape stillShape_;
+    KeyShape holeShape_;
+    ShapeChange holeChange_;
+    std::vector<std::uint32_t> holeScratch_;
     // The still picture the static shapes were worked out for, and those shapes.
     qint64 stillKey_ = 0;
     StaticShapes static_;
