@@ -197,7 +197,7 @@ public:
     // FaceBuffer in the analog display, for a window that shows it itself.
     const QImage* Picture() const override;
     // The analog picture without its hands, and the disc that the hands can sweep.
-    const QImage* StillPicture() override;
+    QImage StillPicture() override;
     QRegion MovingArea() const override;
 
 protected:
@@ -309,12 +309,8 @@ private:
     // What the last composition changed.
     platform::ChangedRects painted_;
     TBitmap stretchedFace_;
-    // The picture without its hands, for the inputs it was composed for.
-    TBitmap stillBuffer_;
-    bool stillValid_ = false;
     // Where the marks of the composition in progress go.
     TCanvas* markCanvas_ = nullptr;
-    TFaceInputs stillInputs_;
     qint64 stretchedFrom_ = 0;
 };
 

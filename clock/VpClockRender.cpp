@@ -110,19 +110,16 @@ void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
         painted_.Add(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }
 
-const QImage* TVpCustomClock::StillPicture() {
+QImage TVpCustomClock::StillPicture() {
     if (displayMode_ != dmAnalog)
-        return nullptr;
-    const TFaceInputs inputs = FaceInputs();
-    if (!stillValid_ || !(inputs == stillInputs_)) {
-        const TRect client = PictureRect();
-        stillValid_ = false;
-        stillBuffer_.SetSize(client.Width(), client.Height());
-        ComposeFace(stillBuffer_.Canvas(), client, THands::Left);
-        stillInputs_ = inputs;
-        stillValid_ = true;
-    }
-    return &stillBuffer_.Image();
+        return {};
+    // Asked for only after a change of skin, size or options: kept, it would cost a second
+    // picture's memory for the clock's whole run.
+    const TRect client = PictureRect();
+    TBitmap still;
+    still.SetSize(client.Width(), client.Height());
+    ComposeFace(still.Canvas(), client, THands::Left);
+    return still.Image().copy();
 }
 
 QRegion TVpCustomClock::MovingArea() const {

@@ -46,13 +46,12 @@ TEST(ClockStillPictureTest, FramesDifferFromTheStillPictureOnlyInsideTheMovingAr
         for (int t = 0; t < 12 * 3600; t += 12 * 60 + 7) {
             clock.UpdateDisplayTime(platform::EncodeTime(t / 3600, t / 60 % 60, t % 60, 0));
             clock.ComposePicture();
-            const QImage* still = clock.StillPicture();
-            ASSERT_NE(still, nullptr);
+            const QImage still = clock.StillPicture();
             const QImage frame = *clock.Picture();
-            ASSERT_EQ(still->size(), QSize(n, n));
+            ASSERT_EQ(still.size(), QSize(n, n));
             for (int y = 0; y < n; ++y)
                 for (int x = 0; x < n; ++x) {
-                    if (frame.pixel(x, y) == still->pixel(x, y))
+                    if (frame.pixel(x, y) == still.pixel(x, y))
                         continue;
                     ++handPixels;
                     ASSERT_TRUE(moving.contains(QPoint(x, y)))
@@ -76,12 +75,12 @@ TEST(ClockStillPictureTest, TheStillPictureFollowsTheSkinAndLeavesTheFrameAsItWa
     clock.UpdateDisplayTime(platform::EncodeTime(3, 40, 15, 0));
     clock.ComposePicture();
     const QImage before = *clock.Picture();
-    const QImage plain = *clock.StillPicture();
+    const QImage plain = clock.StillPicture();
     // Asking for the still picture composes neither into the frame nor needs a new frame.
     EXPECT_EQ(*clock.Picture(), before);
     EXPECT_EQ(plain.pixel(40, 20) | 0xFF000000u, rgb(skinColor));
     SetPlainSkin(clock.AnalogOptions().ClockFace(), 80, 0x00AA00);
-    EXPECT_EQ(clock.StillPicture()->pixel(40, 20) | 0xFF000000u, rgb(0x00AA00));
+    EXPECT_EQ(clock.StillPicture().pixel(40, 20) | 0xFF000000u, rgb(0x00AA00));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QImage;
 class QWidget;
 
 namespace platform {
@@ -30,8 +30,9 @@ public:
     // what it last sent is no longer the previous picture.
     virtual std::uint64_t Compositions() const = 0;
     // The picture without the parts that move from one composition to the next, the size
-    // and format of Picture(); null when the source cannot tell them apart.
-    virtual const QImage* StillPicture() { return nullptr; }
+    // and format of Picture(), composed when asked; null when the source cannot tell them
+    // apart.
+    virtual QImage StillPicture() { return {}; }
     // Every pixel of the picture that the moving parts can cover at any time.
     virtual QRegion MovingArea() const { return {}; }
 };

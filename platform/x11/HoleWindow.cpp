@@ -13,8 +13,8 @@ HoleWindow::HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t
     // events; Qt's own selection on the root is kept.
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
-    const std::uint32_t mask[] = {(attributes ? attributes->your_event_mask : 0u) |
-                                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    rootMask_ = attributes ? attributes->your_event_mask : 0u;
+    const std::uint32_t mask[] = {rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
     qGuiApp->installNativeEventFilter(this);
 }
@@ -22,8 +22,19 @@ HoleWindow::HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t
 HoleWindow::~HoleWindow() {
     if (qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
+    const std::uint32_t mask[] = {rootMask_};
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
     destroy();
     xcb_flush(c_);
+}
+
+bool HoleWindow::onlyOurs(const xcb_generic_event_t* event) const {
+    // The layout that every structure event starts with.
+    const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    // Qt never asked for these: left to it, a configure event of the root's looks like a
+    // change of the screens.
+    return e->event == root_ && e->window != root_ &&
+           !(rootMask_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void HoleWindow::destroy() {
@@ -130,10 +141,13 @@ void HoleWindow::Follow() {
 }
 
 bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t" || hole_ == XCB_WINDOW_NONE)
+    if (eventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
-    switch (event->response_type & 0x7F) {
+    const auto type = event->response_type & 0x7F;
+    if (hole_ == XCB_WINDOW_NONE)
+        return type >= XCB_DESTROY_NOTIFY && type <= XCB_CIRCULATE_NOTIFY && onlyOurs(event);
+    switch (type) {
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
     case XCB_MOTION_NOTIFY: {
@@ -148,26 +162,26 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
         if (e->window == hole_)
-            break;
-        if (e->window == window_ || e->window == top_)
+            return onlyOurs(event);
+        if (e->window == window_ || e->window == top_) {
             Follow();
-        else if (e->event == root_) {
+        } else if (e->event == root_) {
             // Another window restacked: keep none between the hole window and the frame.
             restack();
             xcb_flush(c_);
         }
-        break;
+        return onlyOurs(event);
     }
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY: {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
-        if (e->window == window_ || e->window == top_)
+        if (e->window == window_ || e->window == top_) {
             Follow();
-        else if (e->event == root_ && e->window != hole_) {
+        } else if (e->event == root_ && e->window != hole_) {
             restack();
             xcb_flush(c_);
         }
-        break;
+        return onlyOurs(event);
     }
     case XCB_REPARENT_NOTIFY: {
         // A window manager took the window into a frame, or gave it back at its end.
@@ -176,8 +190,12 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
             top_ = topOf(window_);
             Follow();
         }
-        break;
+        return onlyOurs(event);
     }
+    case XCB_DESTROY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+        return onlyOurs(event);
     default:
         break;
     }

@@ -38,6 +38,8 @@ private:
     // The window's ancestor that is a child of the root: the frame a window manager put it in.
     xcb_window_t topOf(xcb_window_t w) const;
     void restack();
+    // Whether the event came only because this asked for the root's substructure.
+    bool onlyOurs(const xcb_generic_event_t* event) const;
     void destroy();
 
     Connection& x_;
@@ -49,6 +51,8 @@ private:
     std::uint8_t depth_ = 0;
     QSize size_;
     bool mapped_ = false;
+    // What the program selected on the root before.
+    std::uint32_t rootMask_ = 0;
 };
 
 } // namespace platform::x11

@@ -324,31 +324,35 @@ private:
         if (decided_ && !whole && !newShape_)
             return false;
         const bool fills = area == QRect(QPoint(), size_) && control->pos() == QPoint();
-        const QImage* still = fills ? stillOf(source) : nullptr;
-        if (decided_ && !newShape_ && still && still->cacheKey() == stillKey_)
-            return false;
+        const QImage still = fills ? stillOf(source) : QImage();
+        const bool first = !decided_ || newShape_;
         decided_ = true;
         ShapeRoute route = ShapeRoute::KeyShape;
-        if (still) {
-            stillKey_ = still->cacheKey();
-            static_ = StillShapes(*still, QPoint(), size_, key_, source->MovingArea());
+        if (!still.isNull()) {
+            StaticShapes shapes = StillShapes(still, QPoint(), size_, key_, source->MovingArea());
             route = ChooseRoute(depth_, watch_ && watch_->Runs(), HasStillPicture::Yes,
-                                static_.OverHoles);
+                                shapes.OverHoles);
+            // A new picture with the same face (a change of colour of the hands, say) keeps
+            // the shapes as they are.
+            if (!first && route == route_ && shapes.Bounding == static_.Bounding &&
+                shapes.Input == static_.Input)
+                return false;
+            static_ = std::move(shapes);
         }
-        return enter(route, still);
+        return enter(route, &still);
     }
 
-    const QImage* stillOf(PictureSource* source) const {
-        const QImage* still = nullptr;
+    QImage stillOf(PictureSource* source) const {
+        QImage still;
         try {
             still = source->StillPicture();
         } catch (...) {
             // The key shape's route needs nothing more from the source.
-            return nullptr;
+            return {};
         }
-        if (!still || still->size() != size_ ||
-            (still->format() != QImage::Format_RGB32 && still->format() != QImage::Format_ARGB32))
-            return nullptr;
+        if (still.size() != size_ ||
+            (still.format() != QImage::Format_RGB32 && still.format() != QImage::Format_ARGB32))
+            return {};
         return still;
     }
 
@@ -400,7 +404,6 @@ private:
             resetInputShape();
         hole_.reset();
         route_ = ShapeRoute::KeyShape;
-        stillKey_ = 0;
         newShape_ = true;
         shape_.Reset(size_.width(), size_.height());
         fresh_ = true;
@@ -648,8 +651,7 @@ private:
     KeyShape holeShape_;
     ShapeChange holeChange_;
     std::vector<std::uint32_t> holeScratch_;
-    // The still picture the static shapes were worked out for, and those shapes.
-    qint64 stillKey_ = 0;
+    // The static shapes of the still picture.
     StaticShapes static_;
     bool staticPending_ = false;
     std::vector<std::uint32_t> scratch_;

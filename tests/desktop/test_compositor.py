@@ -12,6 +12,7 @@ import unittest
 
 import harness
 import test_frames
+import test_no_window_manager
 import window_managers
 from harness import FUCHSIA, clock_ini, wait_until
 from test_dialogs import ON_TOP_BOX, SETTINGS_TITLE
@@ -258,6 +259,30 @@ class HoleWindowFollowsTest(RouteTestCase):
         wait_until(lambda: self.hole_window(clock), timeout=10,
                    what="the hole window below the new frame")
         self.assert_full_paints(clock, "restarted")
+
+
+class HoleWindowWithoutWindowManagerTest(HoleWindowFollowsTest):
+    """On a bare X server the clock's window is a child of the root itself, raised by the
+    clock's own guard when it stays on top."""
+
+    def setUp(self):
+        self.desktop = test_no_window_manager.BareDesktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+        window_managers.WindowManagerDesktop._show_desktop_window(self.desktop)
+
+    def test_the_hole_window_keeps_with_the_clock(self):
+        clock = self.start_velmora(clock_ini(left=300, top=200, size=self.SIZE, skin=self.SKIN,
+                                             on_top=True))
+        self.assert_hole_route(clock, "start")
+        self.map_window((0xE0, 0xA0, 0x10), 250, 150, 400, "cover")
+        # The guard raises the clock above the cover; its holes come along.
+        wait_until(lambda: self.hole_window(clock), timeout=10,
+                   what="the hole window below the clock raised above the cover")
+        # The cap over the hole shows above the cover, and the hole shows the cover.
+        shot = self.desktop.window_capture(clock.info())
+        self.assertEqual(shot.pixel(112, 112), harness.RED)
+        self.assertGreater(shot.count((0xE0, 0xA0, 0x10)), 1000)
 
 
 if __name__ == "__main__":
