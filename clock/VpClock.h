@@ -196,6 +196,9 @@ public:
 
     // FaceBuffer in the analog display, for a window that shows it itself.
     const QImage* Picture() const override;
+    // The analog picture without its hands, and the disc that the hands can sweep.
+    QImage StillPicture() override;
+    QRegion MovingArea() const override;
 
 protected:
     void Loaded() override;
@@ -260,7 +263,8 @@ private:
     THandShapes HandShapes(const platform::TimeParts& time) const;
     void AddPaintedHand(const clockgeometry::THandOutline& outline);
     // Steps 1 to 4 of the picture, within one rectangle of it.
-    void ComposeFace(TCanvas& canvas, const TRect& area);
+    enum class THands { Drawn, Left };
+    void ComposeFace(TCanvas& canvas, const TRect& area, THands hands = THands::Drawn);
     // The face picture stretched over the face rectangle, kept between paints.
     const TCanvas& StretchedFace(const TRect& face);
 
@@ -305,6 +309,8 @@ private:
     // What the last composition changed.
     platform::ChangedRects painted_;
     TBitmap stretchedFace_;
+    // Where the marks of the composition in progress go.
+    TCanvas* markCanvas_ = nullptr;
     qint64 stretchedFrom_ = 0;
 };
 

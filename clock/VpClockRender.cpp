@@ -1,6 +1,7 @@
 #include "VpClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cg = clockgeometry;
 
@@ -109,7 +110,38 @@ void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
         painted_.Add(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }
 
-void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
+QImage TVpCustomClock::StillPicture() {
+    if (displayMode_ != dmAnalog)
+        return {};
+    // Asked for only after a change of skin, size or options: kept, it would cost a second
+    // picture's memory for the clock's whole run.
+    const TRect client = PictureRect();
+    TBitmap still;
+    still.SetSize(client.Width(), client.Height());
+    ComposeFace(still.Canvas(), client, THands::Left);
+    return still.Image().copy();
+}
+
+QRegion TVpCustomClock::MovingArea() const {
+    if (displayMode_ != dmAnalog)
+        return {};
+    const TVpHandOptions& o = *analogOptions_;
+    const TRect picture = PictureRect();
+    const cg::TFaceFrame frame = cg::FaceFrame(picture.Width(), picture.Height());
+    const int lengths[] = {o.HourHandLength(), o.MinuteHandLength(), o.SecondHandLength()};
+    const int widths[] = {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()};
+    // The cap lies within r/25 and a few pixels of the centre.
+    double reach = frame.R / 25.0 + cg::ScaledLength(2, pixelRatio_);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (const TPoint& p :
+             cg::HandLayout(frame, cg::HandLength(lengths[i], frame.R), widths[i], pixelRatio_))
+            reach = std::max(reach, std::hypot(double(p.X - frame.Cx), double(p.Y - frame.Cy)));
+    // A turned point rounds to the nearest pixel, and a polygon's edge is a pixel wide.
+    const int r = static_cast<int>(std::ceil(reach)) + 2;
+    return QRegion(QRect(frame.Cx - r, frame.Cy - r, 2 * r + 1, 2 * r + 1), QRegion::Ellipse);
+}
+
+void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hands) {
     const TVpHandOptions& options = *analogOptions_;
     const TRect client = PictureRect();
     struct TAreaScope {
@@ -132,6 +164,11 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
     }
 
     if (options.DrawMarks()) {
+        markCanvas_ = &canvas;
+        struct TMarkScope {
+            TCanvas*& Target;
+            ~TMarkScope() { Target = nullptr; }
+        } marks{markCanvas_};
         const cg::TFaceFrame frame = cg::FaceFrame(client.Width(), client.Height());
         for (int i = 0; i < 60; ++i) {
             const TPoint centre = cg::MarkCentre(frame, i);
@@ -148,7 +185,8 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area) {
         }
     }
 
-    DrawHands(canvas);
+    if (hands == THands::Drawn)
+        DrawHands(canvas);
 }
 
 const TCanvas& TVpCustomClock::StretchedFace(const TRect& face) {
@@ -224,7 +262,7 @@ void TVpCustomClock::DrawMarkPattern(int x, int y, TColor edgeColor, bool corner
                                      TColor shadeColor, TColor centreColor) {
     // Later writes win, also across neighbouring marks, so the order is part of the picture.
     // Above a ratio of 1 each of the 3 x 3 cells is a block of the pixels that take it.
-    TCanvas& canvas = faceBuffer_->Canvas();
+    TCanvas& canvas = markCanvas_ ? *markCanvas_ : faceBuffer_->Canvas();
     const int side = cg::MarkSide(pixelRatio_);
     const int left = cg::MarkStart(x, pixelRatio_);
     const int top = cg::MarkStart(y, pixelRatio_);

@@ -14,13 +14,15 @@ mode=${1:---test}
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
+  libxcb-xfixes0-dev
   librsvg2-bin fonts-dejavu-core
 )
 purpose="building and running Velmora"
+# The tests and scripts/measure.py run the clock under picom too, a compositor.
 if [[ "$mode" != --run ]]; then
   packages+=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
+    xvfb openbox picom xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
     python3 python3-gi gir1.2-glib-2.0
     desktop-file-utils appstream lintian dpkg-dev file util-linux
   )

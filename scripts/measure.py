@@ -4,9 +4,11 @@
 On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
 the rounds interleaved: velmora at 225 px with the Classic skin, at 450 px and at 225 px on a
 device pixel ratio of 2 (QT_SCALE_FACTOR=2, the same pixels; judged against the 450 one), and
-at 600 px with Classic and with Ring (a see-through centre), and `xclock -analog -update 1` and tools/bare_clock at
-225 and 600 px. With --baseline-build, another build's velmora runs the same cases
-beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
+at 600 px with Classic and with Ring (a see-through centre), and `xclock -analog -update 1`
+and tools/bare_clock at 225 and 600 px; then, on a second Xvfb with openbox and picom (the
+xrender backend), velmora at 600 px with Ring and with Classic and xclock at 600 px, the
+compositor's CPU counted in their sums. With --baseline-build, another build's velmora runs
+the same cases beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
 of the program and of the X server during that minute, resident memory (VmRSS) at its end,
 and voluntary context switches per minute summed over all threads; then one table of the
 medians with each target (program plus X server against xclock of the same size; switches
@@ -135,8 +137,10 @@ def bmp_width(path):
     return struct.unpack("<i", header[18:22])[0]
 
 
-def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=None):
-    """Starts one program, lets it settle, and measures it and the X server for a while."""
+def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=None,
+                   compositor=None):
+    """Starts one program, lets it settle, and measures it, the X server and the compositor
+    (a process, when one runs) for a while."""
     env = dict(desktop.env, **(extra_env or {}))
     process = desktop.spawn(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -147,7 +151,8 @@ def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=N
         xpid = desktop.xvfb.pid
         def sample():
             return (cpu_seconds(process.pid), cpu_seconds(xpid), voluntary_switches(process.pid),
-                    run_time_seconds(process.pid), run_time_seconds(xpid))
+                    run_time_seconds(process.pid), run_time_seconds(xpid),
+                    run_time_seconds(compositor.pid) if compositor else 0.0)
         before = sample()
         start = time.monotonic()
         time.sleep(seconds)
@@ -160,6 +165,7 @@ def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=N
             "switches": (after[2] - before[2]) * per_minute,
             "run": (after[3] - before[3]) * per_minute,
             "xrun": (after[4] - before[4]) * per_minute,
+            "crun": (after[5] - before[5]) * per_minute,
             "rss": rss_kib(process.pid) / 1024.0,
             "threads": thread_count(process.pid),
         }
@@ -213,6 +219,12 @@ def install_copy(desktop, build, size, skin, name):
     return folder
 
 
+def _cm_owner(display):
+    """Whether the compositing selection of screen 0 has an owner."""
+    from window_managers import selection_owner
+    return selection_owner(display, "_NET_WM_CM_S0") != 0
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
@@ -221,9 +233,9 @@ def report(median, cases, baseline):
     """Prints one table of the medians with each target's ratio and verdict."""
     print()
     print("Per minute, medians; CPU in ms from utime + stime, [in brackets] from schedstat; "
-          "ratios from schedstat.")
-    print(f"{'program':<30} {'CPU prog':>15} {'CPU X':>15} {'CPU sum':>15} {'RSS MiB':>8} "
-          f"{'vol. cs':>8} {'thr':>4}  {'target':<26} {'ratio':>6}  verdict")
+          "ratios from schedstat; the sum holds the compositor's share where one runs.")
+    print(f"{'program':<30} {'CPU prog':>15} {'CPU X':>15} {'comp.':>7} {'CPU sum':>15} "
+          f"{'RSS MiB':>8} {'vol. cs':>8} {'thr':>4}  {'target':<33} {'ratio':>6}  verdict")
 
     def ms(stat, run):
         return f"{stat * 1000:>5.0f} [{run * 1000:>6.1f}]"
@@ -231,7 +243,7 @@ def report(median, cases, baseline):
     # Ratios come from schedstat: utime + stime counts whole clock ticks, too coarse for a
     # program that idles.
     def total(m):
-        return m["run"] + m["xrun"]
+        return m["run"] + m["xrun"] + m["crun"]
     bare = median.get("bare Qt 225")
     for name, m in median.items():
         target, ratio, ok = "", "", ""
@@ -244,8 +256,9 @@ def report(median, cases, baseline):
             ratio = f"{r:.2f}"
             ok = verdict(r <= limit)
         print(f"{name:<30} {ms(m['cpu'], m['run']):>15} {ms(m['xcpu'], m['xrun']):>15} "
-              f"{ms(total(m), m['run'] + m['xrun']):>15} {m['rss']:>8.1f} "
-              f"{m['switches']:>8.0f} {m['threads']:>4.0f}  {target:<26} {ratio:>6}  {ok}")
+              f"{m['crun'] * 1000:>7.1f} {ms(m['cpu'] + m['xcpu'], total(m)):>15} "
+              f"{m['rss']:>8.1f} {m['switches']:>8.0f} {m['threads']:>4.0f}  {target:<33} "
+              f"{ratio:>6}  {ok}")
     if bare:
         print()
         for name, case in cases.items():
@@ -304,6 +317,7 @@ def main():
             sys.exit(f"missing program: {path}")
 
     desktop = harness.Desktop().start()
+    composited = None
     try:
         def env_of(pairs):
             return dict(p.split("=", 1) for p in pairs)
@@ -334,15 +348,42 @@ def main():
                                                  f"{size}x{size}+100+100"], desktop.tmp, {}))
         for size in (225, 600):
             programs.append((f"bare Qt {size}", [bare, str(size)], desktop.tmp, {}))
+        picom_rows = []
+        for label, skin, limit in [("velmora 600 Ring picom", "Ring.bmp", 0.6),
+                                   ("velmora 600 Classic picom", "Classic.bmp", 0.75)]:
+            cases[label] = {"xclock": "xclock 600 picom", "limit": limit, "size": 600}
+            for suffix, path, env in builds:
+                folder = install_copy(desktop, path, 600, skin, f"picom{skin}{bool(suffix)}")
+                picom_rows.append((label + suffix, [os.path.join(folder, "velmora")], folder,
+                                   env))
+        picom_rows.append(("xclock 600 picom", ["xclock", "-analog", "-update", "1",
+                                                "-geometry", "600x600+100+100"], desktop.tmp,
+                           {}))
         if args.only:
             wanted = {n.strip() for n in args.only.split(",")}
             programs = [p for p in programs if p[0] in wanted]
+            picom_rows = [p for p in picom_rows if p[0] in wanted]
+        if picom_rows and not shutil.which("picom"):
+            sys.exit("missing program: picom (scripts/deps.sh installs it)")
+        if picom_rows:
+            composited = harness.Desktop().start()
+            # No configuration file: no shadows or fading, the plain cost of compositing.
+            compositor = composited.spawn(["picom", "--backend", "xrender", "--config",
+                                           os.devnull], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+            # picom owns the selection once it composites.
+            harness.wait_until(lambda: _cm_owner(composited.display), timeout=15,
+                               what="picom to composite")
+        where = {name: (desktop, None) for name, _, _, _ in programs}
+        where.update({name: (composited, compositor) for name, _, _, _ in picom_rows})
+        programs += picom_rows
         results = {name: [] for name, _, _, _ in programs}
         for round_ in range(args.rounds):
             for name, argv, cwd, env in programs:
                 print(f"round {round_ + 1}: {name} for {args.seconds:.0f} s ...", flush=True)
-                results[name].append(measure_minute(desktop, argv, cwd, args.seconds,
-                                                    args.warmup, window_of(desktop), env))
+                on, comp = where[name]
+                results[name].append(measure_minute(on, argv, cwd, args.seconds, args.warmup,
+                                                    window_of(on), env, comp))
 
         median = {name: {key: statistics.median(r[key] for r in runs) for key in runs[0]}
                   for name, runs in results.items()}
@@ -374,6 +415,8 @@ def main():
                 statistics.median(times["no clock.ini"])
             print(f"  ratio 600-pixel / none: {ratio:.2f}")
     finally:
+        if composited:
+            composited.stop()
         desktop.stop()
 
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-class QImage;
 class QWidget;
 
 namespace platform {
@@ -29,6 +30,12 @@ public:
     // How many compositions there have been by any path: one the caller missed means that
     // what it last sent is no longer the previous picture.
     virtual std::uint64_t Compositions() const = 0;
+    // The picture without the parts that move from one composition to the next, the size
+    // and format of Picture(), composed when asked; null when the source cannot tell them
+    // apart.
+    virtual QImage StillPicture() { return {}; }
+    // Every pixel of the picture that the moving parts can cover at any time.
+    virtual QRegion MovingArea() const { return {}; }
 };
 
 // What the program asks of the desktop. One backend serves the program: X11 through xcb,

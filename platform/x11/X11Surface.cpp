@@ -1,7 +1,10 @@
 #include "X11Surface.h"
 
 #include "ChangedRects.h"
+#include "CompositorWatch.h"
+#include "HoleWindow.h"
 #include "KeyShape.h"
+#include "ShapeRoute.h"
 #include "WindowSystem.h"
 #include "X11Connection.h"
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -28,6 +32,11 @@
 // changed (rectangles subtracted and added), then repaints those rectangles of the child
 // from its background, all in one batch of requests: the shape that cuts a frame is that
 // frame's own. Qt's hidden paints of its own window never show.
+//
+// Where a compositor blends a 32-bit window, alpha alone carries the key pixels: the window's
+// bounding and input shapes are set once for the still picture (a face without its hands) and
+// no tick sends a shape, since a compositor redraws the window at every shape event. The route
+// follows the compositor live.
 
 namespace platform::x11 {
 namespace {
@@ -183,6 +192,8 @@ private:
             root_ = geometry->root;
             if (depth_ != 24 && depth_ != 32)
                 return false;
+            if (!watch_)
+                watch_ = std::make_unique<CompositorWatch>(x_, root_, [this](bool) { reroute(); });
         }
         if (pixmap_ != XCB_PIXMAP_NONE)
             xcb_free_pixmap(c_, pixmap_);
@@ -228,8 +239,14 @@ private:
             xcb_configure_window(c_, shaper_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                  extent);
         }
-        // The first frame at this size sets the whole shape in one request.
+        // The first frame at this size sets the whole shape in one request, on the route
+        // chosen again.
         newShape_ = true;
+        decided_ = false;
+        if (route_ == ShapeRoute::StaticAlpha)
+            resetInputShape();
+        hole_.reset();
+        route_ = ShapeRoute::KeyShape;
         image_ = QImage();
         shape_.Reset(size.width(), size.height());
         fresh_ = true;
@@ -296,6 +313,10 @@ private:
             const bool retained = !fresh_ && source->Compositions() == sentCompositions(source);
             const ChangedRects* changed = source->ComposePicture();
             recordSent(source);
+            // A frame that leaves the static route sends its whole shape.
+            if (changed &&
+                followStill(source, control, area, !retained || coversWhole(*changed, area)))
+                pieces_.push_back({area, source->Picture(), control->pos()});
             // A paint that failed part-way leaves the screen as it was.
             if (changed) {
                 if (!retained) {
@@ -324,6 +345,117 @@ private:
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    static bool coversWhole(const ChangedRects& changed, const QRect& area) {
+        for (const TRect& r : changed.Rects())
+            if (r.Left <= 0 && r.Top <= 0 && r.Width() >= area.width() &&
+                r.Height() >= area.height())
+                return true;
+        return false;
+    }
+
+    // Picks the route for the control that fills the window, and after a whole new picture
+    // works out the static shapes again where its still picture changed. True when the
+    // frame must be sent whole: the new route's shapes start from all of it.
+    bool followStill(PictureSource* source, const QWidget* control, const QRect& area, bool whole) {
+        if (decided_ && !whole && !newShape_)
+            return false;
+        const bool fills = area == QRect(QPoint(), size_) && control->pos() == QPoint();
+        const QImage still = fills ? stillOf(source) : QImage();
+        const bool first = !decided_ || newShape_;
+        decided_ = true;
+        ShapeRoute route = ShapeRoute::KeyShape;
+        if (!still.isNull()) {
+            StaticShapes shapes = StillShapes(still, QPoint(), size_, key_, source->MovingArea());
+            route = ChooseRoute(depth_, watch_ && watch_->Runs(), HasStillPicture::Yes,
+                                shapes.OverHoles);
+            // A new picture with the same face (a change of colour of the hands, say) keeps
+            // the shapes as they are.
+            if (!first && route == route_ && shapes.Bounding == static_.Bounding &&
+                shapes.Input == static_.Input)
+                return false;
+            static_ = std::move(shapes);
+        }
+        return enter(route, &still);
+    }
+
+    QImage stillOf(PictureSource* source) const {
+        QImage still;
+        try {
+            still = source->StillPicture();
+        } catch (...) {
+            // The key shape's route needs nothing more from the source.
+            return {};
+        }
+        if (still.size() != size_ ||
+            (still.format() != QImage::Format_RGB32 && still.format() != QImage::Format_ARGB32))
+            return {};
+        return still;
+    }
+
+    bool enter(ShapeRoute route, const QImage* still) {
+        if (route == ShapeRoute::KeyShape) {
+            if (route_ == ShapeRoute::KeyShape)
+                return false;
+            leaveStatic();
+            return true;
+        }
+        if (route == ShapeRoute::StaticHole && !prepareHoles(*still))
+            return enter(ShapeRoute::KeyShape, nullptr);
+        if (route_ == ShapeRoute::StaticAlpha && route != ShapeRoute::StaticAlpha)
+            resetInputShape();
+        if (route != ShapeRoute::StaticHole)
+            hole_.reset();
+        route_ = route;
+        staticPending_ = true;
+        return route == ShapeRoute::StaticHole;
+    }
+
+    // The still picture's holes, and a hole window with nothing in it yet.
+    bool prepareHoles(const QImage& still) {
+        if (!hole_)
+            hole_ = std::make_unique<HoleWindow>(x_, parent_, root_);
+        if (!hole_->Prepare(pixmap_, depth_, size_)) {
+            hole_.reset();
+            return false;
+        }
+        const TRect all{0, 0, size_.width(), size_.height()};
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(still.constBits()),
+                             still.bytesPerLine() / 4, 0, 0};
+        stillShape_.Reset(size_.width(), size_.height());
+        ShapeChange ignored;
+        UpdateKeyShape(stillShape_, rows, key_, {&all, 1}, ignored);
+        holeShape_.Reset(size_.width(), size_.height());
+        hole_->SetShape({});
+        return true;
+    }
+
+    // The input shape follows the bounding one again.
+    void resetInputShape() {
+        xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, parent_, 0, 0, XCB_PIXMAP_NONE);
+    }
+
+    // Back to the key shape, whole from the next frame on.
+    void leaveStatic() {
+        if (route_ == ShapeRoute::StaticAlpha)
+            resetInputShape();
+        hole_.reset();
+        route_ = ShapeRoute::KeyShape;
+        newShape_ = true;
+        shape_.Reset(size_.width(), size_.height());
+        fresh_ = true;
+    }
+
+    // A compositor started or stopped: the route changes with a whole frame, at once, so
+    // that no frame shows with the other route's shape.
+    void reroute() {
+        if (parent_ == XCB_WINDOW_NONE || !window_->isVisible())
+            return;
+        decided_ = false;
+        fresh_ = true;
+        if (prepare())
+            paint(QRegion(QRect(QPoint(), size_)));
     }
 
     std::uint64_t sentCompositions(const PictureSource* source) const {
@@ -365,38 +497,103 @@ private:
         if (pieces_.empty())
             return;
         change_.Clear();
+        const bool keyShape = route_ == ShapeRoute::KeyShape;
+        const bool holes = route_ == ShapeRoute::StaticHole && hole_;
+        holeChange_.Clear();
         for (const Piece& piece : pieces_) {
-            diffShape(piece);
+            if (keyShape)
+                diffShape(piece);
+            else if (holes)
+                diffHoles(piece);
             putImage(piece);
         }
-        const auto xRects = [](const std::vector<ShapeRect>& rects,
+        const auto rects = [](const std::vector<ShapeRect>& list) {
+            return reinterpret_cast<const xcb_rectangle_t*>(list.data());
+        };
+        const auto count = [](const std::vector<ShapeRect>& list) {
+            return static_cast<std::uint32_t>(list.size());
+        };
+        if (holes && !holeChange_.Empty()) {
+            // The hole window's few rectangles change before the frame shows; the clock
+            // keeps its shape.
+            const xcb_window_t w = hole_->Id();
+            if (!holeChange_.Removed.empty())
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
+                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+                                     count(holeChange_.Removed), rects(holeChange_.Removed));
+            if (!holeChange_.Added.empty())
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, count(holeChange_.Added),
+                                     rects(holeChange_.Added));
+        }
+        if (!keyShape && staticPending_) {
+            // Under a compositor every pixel a frame can show is in the bounding shape, and
+            // alpha hides the key; without one the face alone is.
+            const std::vector<ShapeRect>& bounding =
+                route_ == ShapeRoute::StaticAlpha ? static_.Bounding : static_.Input;
+            xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, count(bounding),
+                                 rects(bounding));
+            if (route_ == ShapeRoute::StaticAlpha)
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                     XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
+                                     count(static_.Input), rects(static_.Input));
+            staticPending_ = false;
+            // The key shape starts again whole when the route comes back.
+            newShape_ = false;
+        }
+        const auto xRects = [](const std::vector<ShapeRect>& from,
                                std::vector<xcb_rectangle_t>& out) {
-            out.resize(rects.size());
-            std::memcpy(out.data(), rects.data(), rects.size() * sizeof(xcb_rectangle_t));
+            out.resize(from.size());
+            std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
         };
         xRects(change_.Added, add_);
         xRects(change_.Removed, remove_);
-        const bool reshaped = newShape_ || !remove_.empty() || !add_.empty();
-        if (!remove_.empty() && !newShape_)
+        const bool reshaped = keyShape && (newShape_ || !remove_.empty() || !add_.empty());
+        if (reshaped && !remove_.empty() && !newShape_)
             xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
                                  XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
                                  static_cast<std::uint32_t>(remove_.size()), remove_.data());
-        if (!add_.empty() || newShape_)
+        if (reshaped && (!add_.empty() || newShape_))
             xcb_shape_rectangles(c_, newShape_ ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
                                  XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, shaper_, 0, 0,
                                  static_cast<std::uint32_t>(add_.size()), add_.data());
-        if (reshaped)
+        if (reshaped) {
             xcb_shape_combine(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING,
                               parent_, 0, 0, shaper_);
-        newShape_ = false;
+            newShape_ = false;
+        }
         for (const Piece& piece : pieces_) {
             const QRect& r = piece.Rect;
             xcb_copy_area(c_, pixmap_, child_, gc(), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()));
+            if (holes)
+                hole_->Repaint(gc(), pixmap_,
+                               {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                                static_cast<std::uint16_t>(r.width()),
+                                static_cast<std::uint16_t>(r.height())});
         }
         xcb_flush(c_);
+    }
+
+    // The hand pixels of one piece that lie over the still picture's holes: the hole
+    // window's shape within it.
+    void diffHoles(const Piece& piece) {
+        const QRect& r = piece.Rect;
+        const std::size_t width = static_cast<std::size_t>(r.width());
+        holeScratch_.resize(width * static_cast<std::size_t>(r.height()));
+        std::uint32_t* out = holeScratch_.data();
+        for (int y = r.top(); y <= r.bottom(); ++y, out += width) {
+            const QRgb* row = piece.Row(y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
+        }
+        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
+                             r.top()};
+        UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
     }
 
     // The shape's change within one piece: the pixels of the piece that joined and left it.
@@ -484,6 +681,20 @@ private:
     bool rendering_ = false;
     bool fresh_ = true;
     bool newShape_ = true;
+    std::unique_ptr<CompositorWatch> watch_;
+    ShapeRoute route_ = ShapeRoute::KeyShape;
+    // Whether the route was chosen for the present size, still picture and compositor.
+    bool decided_ = false;
+    // The window of the hands over holes, the still picture's own shape, and the hole
+    // window's shape.
+    std::unique_ptr<HoleWindow> hole_;
+    KeyShape stillShape_;
+    KeyShape holeShape_;
+    ShapeChange holeChange_;
+    std::vector<std::uint32_t> holeScratch_;
+    // The static shapes of the still picture.
+    StaticShapes static_;
+    bool staticPending_ = false;
     std::vector<std::uint32_t> scratch_;
     std::vector<xcb_rectangle_t> add_;
     std::vector<xcb_rectangle_t> remove_;

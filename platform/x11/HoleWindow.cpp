@@ -1,0 +1,205 @@
+#include "HoleWindow.h"
+
+#include "X11Connection.h"
+
+#include <QGuiApplication>
+#include <xcb/shape.h>
+
+namespace platform::x11 {
+
+HoleWindow::HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t root)
+    : x_(connection), c_(connection.get()), window_(window), root_(root) {
+    // The stacking of the window manager's frames shows only in the root's substructure
+    // events; Qt's own selection on the root is kept.
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
+    rootMask_ = attributes ? attributes->your_event_mask : 0u;
+    const std::uint32_t mask[] = {rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
+    qGuiApp->installNativeEventFilter(this);
+}
+
+HoleWindow::~HoleWindow() {
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+    const std::uint32_t mask[] = {rootMask_};
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
+    destroy();
+    xcb_flush(c_);
+}
+
+bool HoleWindow::onlyOurs(const xcb_generic_event_t* event) const {
+    // The layout that every structure event starts with.
+    const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    // Qt never asked for these: left to it, a configure event of the root's looks like a
+    // change of the screens.
+    return e->event == root_ && e->window != root_ &&
+           !(rootMask_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+void HoleWindow::destroy() {
+    if (hole_ != XCB_WINDOW_NONE)
+        xcb_destroy_window(c_, hole_);
+    hole_ = XCB_WINDOW_NONE;
+    mapped_ = false;
+}
+
+bool HoleWindow::Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
+    const auto w = static_cast<std::uint16_t>(size.width());
+    const auto h = static_cast<std::uint16_t>(size.height());
+    if (hole_ != XCB_WINDOW_NONE && depth == depth_) {
+        const std::uint32_t back[] = {pixmap};
+        xcb_change_window_attributes(c_, hole_, XCB_CW_BACK_PIXMAP, back);
+        const std::uint32_t extent[] = {w, h};
+        xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+        size_ = size;
+        return true;
+    }
+    destroy();
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window_), nullptr));
+    if (!attributes)
+        return false;
+    hole_ = xcb_generate_id(c_);
+    // A window of another depth than the root's needs a border pixel and a colormap.
+    const std::uint32_t values[] = {pixmap, 0, 1,
+                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                        XCB_EVENT_MASK_POINTER_MOTION,
+                                    attributes->colormap};
+    const auto cookie = xcb_create_window_checked(
+        c_, depth, hole_, root_, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+            XCB_CW_COLORMAP,
+        values);
+    if (!x_.Check(cookie, "make the window of the clock's holes")) {
+        hole_ = XCB_WINDOW_NONE;
+        return false;
+    }
+    depth_ = depth;
+    size_ = size;
+    // Nothing shows until the first shape.
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         hole_, 0, 0, 0, nullptr);
+    top_ = topOf(window_);
+    Follow();
+    return true;
+}
+
+void HoleWindow::SetShape(const std::vector<xcb_rectangle_t>& rects) {
+    if (hole_ == XCB_WINDOW_NONE)
+        return;
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         hole_, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+}
+
+void HoleWindow::Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r) {
+    if (hole_ != XCB_WINDOW_NONE && mapped_)
+        xcb_copy_area(c_, pixmap, hole_, gc, r.x, r.y, r.x, r.y, r.width, r.height);
+}
+
+xcb_window_t HoleWindow::topOf(xcb_window_t w) const {
+    for (int depth = 0; depth < 16; ++depth) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE)
+            return w;
+        w = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+void HoleWindow::restack() {
+    if (hole_ == XCB_WINDOW_NONE || top_ == XCB_WINDOW_NONE)
+        return;
+    const std::uint32_t below[] = {top_, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         below);
+}
+
+void HoleWindow::Follow() {
+    if (hole_ == XCB_WINDOW_NONE)
+        return;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window_), nullptr));
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, window_, root_, 0, 0), nullptr));
+    if (at) {
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(at->dst_x),
+                                       static_cast<std::uint32_t>(at->dst_y)};
+        xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    }
+    restack();
+    if (viewable && !mapped_)
+        xcb_map_window(c_, hole_);
+    else if (!viewable && mapped_)
+        xcb_unmap_window(c_, hole_);
+    mapped_ = viewable;
+    xcb_flush(c_);
+}
+
+bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const auto type = event->response_type & 0x7F;
+    if (hole_ == XCB_WINDOW_NONE)
+        return type >= XCB_DESTROY_NOTIFY && type <= XCB_CIRCULATE_NOTIFY && onlyOurs(event);
+    switch (type) {
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY: {
+        // The hole window lies exactly where the window does: its press is the window's.
+        auto* pointer = reinterpret_cast<xcb_button_press_event_t*>(event);
+        if (pointer->event == hole_) {
+            pointer->event = window_;
+            pointer->child = XCB_WINDOW_NONE;
+        }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (e->window == hole_)
+            return onlyOurs(event);
+        if (e->window == window_ || e->window == top_) {
+            Follow();
+        } else if (e->event == root_) {
+            // Another window restacked: keep none between the hole window and the frame.
+            restack();
+            xcb_flush(c_);
+        }
+        return onlyOurs(event);
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        if (e->window == window_ || e->window == top_) {
+            Follow();
+        } else if (e->event == root_ && e->window != hole_) {
+            restack();
+            xcb_flush(c_);
+        }
+        return onlyOurs(event);
+    }
+    case XCB_REPARENT_NOTIFY: {
+        // A window manager took the window into a frame, or gave it back at its end.
+        auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+        if (e->window == window_) {
+            top_ = topOf(window_);
+            Follow();
+        }
+        return onlyOurs(event);
+    }
+    case XCB_DESTROY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+        return onlyOurs(event);
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace platform::x11

@@ -1,0 +1,289 @@
+"""The clock's routes for see-through pixels, followed while it runs: the screen shows exactly a
+full paint of the shown time without a compositor, under one started while the clock runs,
+and after it stops. The clock window's own shape never follows the hands: without a
+compositor its hands over the see-through holes show in a small window of their own kept
+directly below it, and under a compositor alpha carries the see-through pixels."""
+
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import unittest
+
+import harness
+import test_frames
+import test_no_window_manager
+import window_managers
+from harness import FUCHSIA, clock_ini, wait_until
+from test_dialogs import ON_TOP_BOX, SETTINGS_TITLE
+from window_managers import selection_owner
+
+SHAPE_BOUNDING = 0
+SHAPE_INPUT = 2
+
+
+class _XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort)]
+
+
+def _libraries():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    window = ctypes.c_ulong
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, window, ctypes.POINTER(window),
+                               ctypes.POINTER(window), ctypes.POINTER(ctypes.POINTER(window)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    return x11, xext
+
+
+def query_tree(display, wid=None):
+    """The parent of a window (the root by default) and its children, bottom to top."""
+    x11, _ = _libraries()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open {display}")
+    try:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        wid = wid or x11.XDefaultRootWindow(connection)
+        if not x11.XQueryTree(connection, wid, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            return None, []
+        found = list(children[:count.value])
+        if children:
+            x11.XFree(children)
+        return parent.value, found
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def shape_rects(display, window, kind):
+    """The rectangles of one shape of a window, as (x, y, width, height) tuples."""
+    x11, xext = _libraries()
+    xext.XShapeGetRectangles.restype = ctypes.POINTER(_XRectangle)
+    xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_int)]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open {display}")
+    try:
+        count, ordering = ctypes.c_int(), ctypes.c_int()
+        rects = xext.XShapeGetRectangles(connection, window, kind, ctypes.byref(count),
+                                         ctypes.byref(ordering))
+        found = [(r.x, r.y, r.width, r.height) for r in rects[:count.value]]
+        if rects:
+            x11.XFree(rects)
+        return found
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+class RouteTestCase(harness.DesktopTestCase):
+    """A desktop with a backdrop that a compositor shows too, and what the routes' tests read."""
+
+    SECONDS = 4
+    SKIN = "Ring.bmp"
+    SIZE = 225
+
+    def setUp(self):
+        super().setUp()
+        # A compositor paints its own backdrop over the root window's colour; a desktop
+        # window of that colour lies above the backdrop.
+        window_managers.WindowManagerDesktop._show_desktop_window(self.desktop)
+
+    def frame_of(self, wid):
+        """The root's child that holds the window: the frame a window manager gave it."""
+        display = self.desktop.display
+        _, top = query_tree(display)
+        while wid not in top:
+            wid, _ = query_tree(display, wid)
+        return wid
+
+    def hole_window(self, clock):
+        """The override-redirect window directly below the clock's frame at the clock's place,
+        or None."""
+        _, stack = query_tree(self.desktop.display)
+        index = stack.index(self.frame_of(clock.window))
+        if index == 0:
+            return None
+        below = self.desktop.window_info(stack[index - 1])
+        place = clock.info()
+        if below and below.override_redirect and below.viewable and \
+                (below.x, below.y, below.width, below.height) == \
+                (place.x, place.y, place.width, place.height):
+            return below.id
+        return None
+
+    def assert_hole_route(self, clock, phase):
+        """The clock's shape stays while the hole window's follows the hands."""
+        hole = wait_until(lambda: self.hole_window(clock), timeout=10,
+                          what=f"{phase}: the hole window below the clock")
+        display = self.desktop.display
+        shape = self.shapes(clock)
+        first = shape_rects(display, hole, SHAPE_BOUNDING)
+        self.assertTrue(first, f"{phase}: the cap over the hole is in the hole window")
+        wait_until(lambda: shape_rects(display, hole, SHAPE_BOUNDING) != first, timeout=5,
+                   what=f"{phase}: the hole window to follow the hands")
+        self.assertEqual(self.shapes(clock), shape, f"{phase}: the clock's shape changed")
+        return hole
+
+    def shapes(self, clock):
+        display = self.desktop.display
+        return (sorted(shape_rects(display, clock.window, SHAPE_BOUNDING)),
+                sorted(shape_rects(display, clock.window, SHAPE_INPUT)))
+
+    def assert_full_paints(self, clock, phase):
+        taken = test_frames.FramesTest.captures(self, clock, self.SIZE)
+        names = sorted(set().union(*(c for _, c in taken)))
+        expected = dict(zip(names, test_frames.full_paints(self.SKIN, self.SIZE,
+                                                           self.desktop.root_colour, names)))
+        for i, (shot, candidates) in enumerate(taken):
+            self.assertEqual(shot.count(FUCHSIA), 0, f"{phase}: key colour on screen, shot {i}")
+            if not any(shot._data == expected[c] for c in candidates):
+                shot.save_ppm(os.path.join(self.desktop.tmp, f"{phase}-shot{i}.ppm"))
+                self.fail(f"{phase}: shot {i} equals no full paint of {sorted(candidates)}")
+            self.assertGreater(shot.count(harness.RED), 20)
+
+
+class CompositorRouteTest(RouteTestCase):
+    def test_route_follows_a_compositor_started_and_stopped_while_the_clock_runs(self):
+        clock = self.start_velmora(clock_ini=clock_ini(left=40, top=30, size=self.SIZE,
+                                                       skin=self.SKIN))
+        display = self.desktop.display
+        self.assert_full_paints(clock, "before")
+        self.assert_hole_route(clock, "before")
+        # A press on the cap, over the hole, reaches the clock: its menu opens.
+        menu = clock.open_menu()
+        self.desktop.key("Escape")
+        wait_until(lambda: not clock.popup_menus(), timeout=5, what="the menu to close")
+        self.assertGreater(menu.width, 0)
+
+        picom = self.desktop.spawn(["picom", "--backend", "xrender", "--config", os.devnull],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: selection_owner(display, "_NET_WM_CM_S0") != 0, timeout=15,
+                   what="picom to own the compositing selection")
+        # The static shapes: the input shape is the face alone, the bounding shape more.
+        wait_until(lambda: (lambda b, i: b != i and i)(*self.shapes(clock)), timeout=10,
+                   what="the static shapes of the compositor route")
+        still = self.shapes(clock)
+        self.assert_full_paints(clock, "composited")
+        self.assertEqual(self.shapes(clock), still, "a shape changed under the compositor")
+        self.assertIsNone(self.hole_window(clock))
+
+        harness.stop_process(picom)
+        wait_until(lambda: selection_owner(display, "_NET_WM_CM_S0") == 0, timeout=15,
+                   what="picom to give up the compositing selection")
+        # The input shape back to its default, the bounding shape.
+        whole = [(0, 0, self.SIZE, self.SIZE)]
+        wait_until(lambda: self.shapes(clock)[1] == whole, timeout=10,
+                   what="the input shape of the route without a compositor")
+        self.assert_hole_route(clock, "after")
+        self.assert_full_paints(clock, "after")
+
+
+class HoleWindowFollowsTest(RouteTestCase):
+    """The hole window stays exactly with the clock: moves, windows above and below, on-top,
+    its dialog above, unmap and map, a window manager's restart."""
+
+    def map_window(self, colour, x, y, size, title):
+        d = self.desktop
+        d.spawn(["display", "-title", title, "-geometry", f"{size}x{size}+{x}+{y}", "-size",
+                 f"{size}x{size}", "xc:#%02x%02x%02x" % colour])
+
+        def mapped():
+            ids = d.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                        check=False).split()
+            return int(ids[0]) if ids else None
+        return wait_until(mapped, timeout=15, what=f"the {title} window")
+
+    def test_the_hole_window_keeps_with_the_clock(self):
+        clock = self.start_velmora(clock_ini(left=40, top=30, size=self.SIZE, skin=self.SKIN))
+        d = self.desktop
+        self.assert_hole_route(clock, "start")
+
+        # A drag by the cap, over the hole: the hole window comes along.
+        d.drag((40 + 112, 30 + 112), (400 + 112, 300 + 112))
+        wait_until(lambda: (clock.info().x, clock.info().y) == (400, 300), timeout=5,
+                   what="the clock dragged to (400, 300)")
+        wait_until(lambda: self.hole_window(clock), timeout=5, what="the hole window moved")
+        self.assert_full_paints(clock, "dragged")
+
+        # A window mapped over the clock and one under it: none comes between.
+        self.map_window((0xE0, 0xA0, 0x10), 350, 250, 150, "over")
+        self.assertTrue(self.hole_window(clock), "a window came between the clock and its holes")
+        d.run("xdotool", "windowactivate", "--sync", str(clock.window))
+        self.map_window((0x10, 0xA0, 0xE0), 600, 250, 150, "beside")
+        d.run("xdotool", "windowraise", str(clock.window))
+        wait_until(lambda: self.hole_window(clock), timeout=5, what="the hole window below")
+
+        # On top, from the settings dialog, which stays above the clock and its holes.
+        clock.choose_from_menu(1)
+        dialog = clock.wait_window(lambda w: w.title == SETTINGS_TITLE and not w.override_redirect,
+                                   what="the settings dialog")
+        d.click(dialog.x + ON_TOP_BOX[0], dialog.y + ON_TOP_BOX[1])
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(clock.window), timeout=5,
+                   what="the clock on top")
+        hole = wait_until(lambda: self.hole_window(clock), timeout=5,
+                          what="the hole window below the clock on top")
+        stack = query_tree(d.display)[1]
+        self.assertGreater(stack.index(self.frame_of(dialog.id)), stack.index(hole))
+        d.key("Escape")
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(clock.window), timeout=5,
+                   what="on top undone by cancel")
+        wait_until(lambda: self.hole_window(clock), timeout=5,
+                   what="the hole window below the clock no longer on top")
+
+        # Unmapped and mapped again.
+        d.run("xdotool", "windowminimize", "--sync", str(clock.window))
+        wait_until(lambda: not any(w.override_redirect and w.viewable and
+                                   (w.x, w.y) == (400, 300)
+                                   for w in map(d.window_info, d.root_children()) if w),
+                   timeout=5, what="the hole window unmapped with the clock")
+        d.run("xdotool", "windowactivate", "--sync", str(clock.window))
+        wait_until(lambda: self.hole_window(clock), timeout=5, what="the hole window mapped")
+
+        # A new window manager replaces the old one, with frames of its own.
+        started = os.path.join(d.tmp, "openbox-restarted")
+        d.spawn(["openbox", "--replace", "--sm-disable", "--startup", f"touch {started}"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.exists(started), timeout=10, what="the new openbox")
+        wait_until(lambda: self.hole_window(clock), timeout=10,
+                   what="the hole window below the new frame")
+        self.assert_full_paints(clock, "restarted")
+
+
+class HoleWindowWithoutWindowManagerTest(HoleWindowFollowsTest):
+    """On a bare X server the clock's window is a child of the root itself, raised by the
+    clock's own guard when it stays on top."""
+
+    def setUp(self):
+        self.desktop = test_no_window_manager.BareDesktop()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+        window_managers.WindowManagerDesktop._show_desktop_window(self.desktop)
+
+    def test_the_hole_window_keeps_with_the_clock(self):
+        clock = self.start_velmora(clock_ini(left=300, top=200, size=self.SIZE, skin=self.SKIN,
+                                             on_top=True))
+        self.assert_hole_route(clock, "start")
+        self.map_window((0xE0, 0xA0, 0x10), 250, 150, 400, "cover")
+        # The guard raises the clock above the cover; its holes come along.
+        wait_until(lambda: self.hole_window(clock), timeout=10,
+                   what="the hole window below the clock raised above the cover")
+        # The cap over the hole shows above the cover, and the hole shows the cover.
+        shot = self.desktop.window_capture(clock.info())
+        self.assertEqual(shot.pixel(112, 112), harness.RED)
+        self.assertGreater(shot.count((0xE0, 0xA0, 0x10)), 1000)
+
+
+if __name__ == "__main__":
+    unittest.main()
