@@ -64,14 +64,14 @@ class HiDpiTest(harness.DesktopTestCase):
         self.addCleanup(self.desktop.stop)
         self.desktop.start()
 
-    def start_scaled(self, ratio, route):
+    def start_scaled(self, ratio, route, skin="Classic.bmp"):
         env = {}
         if route == "QT_SCALE_FACTOR":
             env["QT_SCALE_FACTOR"] = str(ratio)
         else:
             # What a desktop's scale setting writes on Xorg; Qt takes the ratio from it.
             self.desktop.run("xrdb", "-merge", input=f"Xft.dpi: {round(96 * ratio)}\n".encode())
-        ini = clock_ini(left=LEFT, top=TOP, size=SIZE, skin="Classic.bmp")
+        ini = clock_ini(left=LEFT, top=TOP, size=SIZE, skin=skin)
         clock = ScaledVelmora(self.desktop, env, clock_ini=ini, fake_time=f"2024-03-05 {TIME}")
         return self.keep_stopped(clock).start()
 
@@ -148,6 +148,22 @@ class HiDpiTest(harness.DesktopTestCase):
 
     def test_xft_dpi_144(self):
         self.check_scaled_clock(1.5, "Xft.dpi")
+
+    def test_a_see_through_skin_at_ratios_2_and_1_5(self):
+        # Ring's open middle takes the route of a fixed shape and a window for the hands over
+        # the hole, which must be sized in device pixels too.
+        root = self.desktop.root_colour
+        for ratio in (2, 1.5):
+            with self.subTest(ratio=ratio):
+                clock = self.start_scaled(ratio, "QT_SCALE_FACTOR", skin="Ring.bmp")
+                shot = clock.wait_stable()
+                expected = full_paint("Ring.bmp", SIZE, ratio, root, TIME)
+                self.assertEqual((shot.width, shot.height), (expected.width, expected.height))
+                different = [(x, y) for x, y, colour in shot.pixels()
+                             if expected.pixel(x, y) != colour]
+                self.assertEqual(different[:5], [],
+                                 f"{len(different)} pixels differ from a full paint")
+                clock.stop()
 
     def test_scale_factors_1_25_and_1_75(self):
         for ratio in (1.25, 1.75):
