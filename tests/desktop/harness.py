@@ -386,6 +386,18 @@ class Desktop:
         out = self.run(*args, check=False)
         return [int(line) for line in out.split()]
 
+    def map_window(self, colour, x, y, size, title):
+        """Maps a square window of one colour at (x, y) and waits until the X server shows it
+        mapped; gives its id."""
+        self.spawn(["display", "-title", title, "-geometry", f"{size}x{size}+{x}+{y}", "-size",
+                    f"{size}x{size}", "xc:#%02x%02x%02x" % colour])
+
+        def mapped():
+            ids = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
+                           check=False).split()
+            return int(ids[0]) if ids else None
+        return wait_until(mapped, timeout=15, what=f"the {title} window")
+
     def root_children(self):
         """Ids of the root window's children (window manager frames, override-redirect windows)."""
         out = self.run("xwininfo", "-root", "-children")

@@ -194,17 +194,6 @@ class HoleWindowFollowsTest(RouteTestCase):
     """The hole window stays exactly with the clock: moves, windows above and below, on-top,
     its dialog above, unmap and map, a window manager's restart."""
 
-    def map_window(self, colour, x, y, size, title):
-        d = self.desktop
-        d.spawn(["display", "-title", title, "-geometry", f"{size}x{size}+{x}+{y}", "-size",
-                 f"{size}x{size}", "xc:#%02x%02x%02x" % colour])
-
-        def mapped():
-            ids = d.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                        check=False).split()
-            return int(ids[0]) if ids else None
-        return wait_until(mapped, timeout=15, what=f"the {title} window")
-
     def test_the_hole_window_keeps_with_the_clock(self):
         clock = self.start_velmora(clock_ini(left=40, top=30, size=self.SIZE, skin=self.SKIN))
         d = self.desktop
@@ -218,10 +207,10 @@ class HoleWindowFollowsTest(RouteTestCase):
         self.assert_full_paints(clock, "dragged")
 
         # A window mapped over the clock and one under it: none comes between.
-        self.map_window((0xE0, 0xA0, 0x10), 350, 250, 150, "over")
+        self.desktop.map_window((0xE0, 0xA0, 0x10), 350, 250, 150, "over")
         self.assertTrue(self.hole_window(clock), "a window came between the clock and its holes")
         d.run("xdotool", "windowactivate", "--sync", str(clock.window))
-        self.map_window((0x10, 0xA0, 0xE0), 600, 250, 150, "beside")
+        self.desktop.map_window((0x10, 0xA0, 0xE0), 600, 250, 150, "beside")
         d.run("xdotool", "windowraise", str(clock.window))
         wait_until(lambda: self.hole_window(clock), timeout=5, what="the hole window below")
 
@@ -275,7 +264,7 @@ class HoleWindowWithoutWindowManagerTest(HoleWindowFollowsTest):
         clock = self.start_velmora(clock_ini(left=300, top=200, size=self.SIZE, skin=self.SKIN,
                                              on_top=True))
         self.assert_hole_route(clock, "start")
-        self.map_window((0xE0, 0xA0, 0x10), 250, 150, 400, "cover")
+        self.desktop.map_window((0xE0, 0xA0, 0x10), 250, 150, 400, "cover")
         # The guard raises the clock above the cover; its holes come along.
         wait_until(lambda: self.hole_window(clock), timeout=10,
                    what="the hole window below the clock raised above the cover")

@@ -22,18 +22,6 @@ class NoWindowManagerTest(harness.DesktopTestCase):
         self.addCleanup(self.desktop.stop)
         self.desktop.start()
 
-    def map_window(self, colour, x, y, size, title):
-        """Maps a window of one colour at (x, y) and waits until the X server shows it mapped."""
-        d = self.desktop
-        d.spawn(["display", "-title", title, "-geometry", f"{size}x{size}+{x}+{y}", "-size",
-                 f"{size}x{size}", "xc:#%02x%02x%02x" % colour])
-
-        def mapped():
-            ids = d.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                        check=False).split()
-            return int(ids[0]) if ids else None
-        return wait_until(mapped, timeout=15, what=f"the {title} window")
-
     def above(self, upper, lower):
         # xwininfo lists the root's children topmost first.
         order = self.desktop.root_children()
@@ -41,7 +29,7 @@ class NoWindowManagerTest(harness.DesktopTestCase):
 
     def test_a_clock_on_top_comes_back_above_a_window_that_covers_it(self):
         clock = self.start_velmora(clock_ini(left=300, top=200, on_top=True))
-        cover = self.map_window(COVER, 250, 150, 400, "cover")
+        cover = self.desktop.map_window(COVER, 250, 150, 400, "cover")
         wait_until(lambda: self.above(clock.window, cover), timeout=10,
                    what="the clock raised above the window that covered it")
         shot = clock.wait_stable()
@@ -51,13 +39,13 @@ class NoWindowManagerTest(harness.DesktopTestCase):
         # the menu is open.
         menu = clock.open_menu()
         self.assertTrue(self.above(menu.id, clock.window), "the menu opened beneath the clock")
-        other = self.map_window(OTHER, 200, 100, 200, "other")
+        other = self.desktop.map_window(OTHER, 200, 100, 200, "other")
         wait_until(lambda: self.above(clock.window, other) and self.above(menu.id, clock.window),
                    timeout=10, what="the clock raised above the second window, its menu above it")
 
     def test_a_clock_not_on_top_stays_beneath_a_window_that_covers_it(self):
         clock = self.start_velmora(clock_ini(left=300, top=200, on_top=False))
-        cover = self.map_window(COVER, 250, 150, 150, "cover")
+        cover = self.desktop.map_window(COVER, 250, 150, 150, "cover")
         # The popup menu opening on the uncovered part shows that the program has handled the
         # events that came before.
         clock.open_menu(point=(112, 180))
@@ -66,7 +54,7 @@ class NoWindowManagerTest(harness.DesktopTestCase):
 
     def test_turning_on_top_on_raises_a_covered_clock_at_once(self):
         clock = self.start_velmora(clock_ini(left=300, top=200, on_top=False))
-        cover = self.map_window(COVER, 250, 150, 150, "cover")
+        cover = self.desktop.map_window(COVER, 250, 150, 150, "cover")
         clock.choose_from_menu(1)
         dialog = clock.wait_window(lambda w: w.title == SETTINGS_TITLE and not w.override_redirect,
                                    what="the settings dialog")
