@@ -391,9 +391,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     // Before the first map, so the window manager never lists the window.
     platform::Desktop().EnsureSkipTaskbar(this);
-    // The first exposure comes once the window system has placed the window and mapped it.
-    if (QWindow* window = windowHandle(); window && !placed_)
-        window->installEventFilter(this);
     QWidget::showEvent(event);
     platform::Desktop().KeepOnTop(this);
 }

@@ -313,13 +313,12 @@ private:
             const bool retained = !fresh_ && source->Compositions() == sentCompositions(source);
             const ChangedRects* changed = source->ComposePicture();
             recordSent(source);
-            // A frame that leaves the static route sends its whole shape.
-            if (changed &&
-                followStill(source, control, area, !retained || coversWhole(*changed, area)))
-                pieces_.push_back({area, source->Picture(), control->pos()});
+            // A frame that changes the route or the static shapes sends the whole picture.
+            const bool newShapes = changed && followStill(source, control, area,
+                                                          !retained || coversWhole(*changed, area));
             // A paint that failed part-way leaves the screen as it was.
             if (changed) {
-                if (!retained) {
+                if (!retained || newShapes) {
                     pieces_.push_back({area, source->Picture(), at});
                 } else {
                     for (const TRect& r : changed->Rects()) {
