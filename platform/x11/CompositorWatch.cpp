@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <string>
+#include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
 namespace platform::x11 {
@@ -17,15 +19,31 @@ int screenNumber(xcb_connection_t* c, xcb_window_t root) {
     return 0;
 }
 
+// picom takes about a tenth of a second from the selection to its redirection on an idle
+// machine; a loaded one may take many times that. A selection owner that never redirects
+// the root's children is taken at its word after the limit.
+constexpr int PollMs = 4;
+constexpr int RedirectionLimitMs = 3000;
+
 } // namespace
 
 CompositorWatch::CompositorWatch(Connection& connection, xcb_window_t root,
                                  std::function<void(bool)> changed)
-    : c_(connection.get()), changed_(std::move(changed)) {
+    : c_(connection.get()), root_(root), changed_(std::move(changed)) {
+    poll_.setInterval(PollMs);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber(c_, root));
     selection_ = connection.Atom(name.c_str());
     if (selection_ == XCB_ATOM_NONE)
         return;
+    const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c_, &xcb_composite_id);
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c_, &xcb_shape_id);
+    if (composite && composite->present && shape && shape->present) {
+        // Naming a window's pixmap came with version 0.2.
+        const Reply<xcb_composite_query_version_reply_t> version(
+            xcb_composite_query_version_reply(c_, xcb_composite_query_version(c_, 0, 4), nullptr));
+        composite_ = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
         // The version must be agreed on before any other XFixes request.
@@ -46,12 +64,16 @@ CompositorWatch::CompositorWatch(Connection& connection, xcb_window_t root,
     // Asked after the selection is watched, so no change falls between the two.
     const Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
-    runs_ = owner && owner->owner != XCB_WINDOW_NONE;
+    if (owner && owner->owner != XCB_WINDOW_NONE)
+        awaitRedirection();
+    constructed_ = true;
 }
 
 CompositorWatch::~CompositorWatch() {
     if (firstEvent_ && qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
+    endProbe();
+    xcb_flush(c_);
 }
 
 bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -61,18 +83,79 @@ bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* messa
     if ((event->response_type & 0x7F) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
         return false;
     auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection == selection_)
-        update(notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-               notify->owner != XCB_WINDOW_NONE);
+    if (notify->selection == selection_) {
+        if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+            notify->owner != XCB_WINDOW_NONE) {
+            if (!runs_)
+                awaitRedirection();
+        } else {
+            endProbe();
+            update(false);
+        }
+    }
     // Qt follows selections of its own through the same events.
     return false;
+}
+
+void CompositorWatch::awaitRedirection() {
+    if (!composite_) {
+        update(true);
+        return;
+    }
+    if (probe_ == XCB_WINDOW_NONE) {
+        probe_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe_, root_, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, values);
+        // No pixel and no press: nothing on the screen changes.
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, probe_, 0, 0, 0, nullptr);
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                             probe_, 0, 0, 0, nullptr);
+        xcb_map_window(c_, probe_);
+    }
+    waited_.start();
+    poll();
+}
+
+void CompositorWatch::poll() {
+    if (probe_ == XCB_WINDOW_NONE) {
+        poll_.stop();
+        return;
+    }
+    if (redirected() || waited_.elapsed() >= RedirectionLimitMs) {
+        endProbe();
+        update(true);
+    } else if (!poll_.isActive()) {
+        poll_.start();
+    }
+}
+
+bool CompositorWatch::redirected() const {
+    // A window's pixmap has a name only while the window is redirected.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, probe_, pixmap)));
+    if (error)
+        return false;
+    xcb_free_pixmap(c_, pixmap);
+    return true;
+}
+
+void CompositorWatch::endProbe() {
+    poll_.stop();
+    if (probe_ != XCB_WINDOW_NONE)
+        xcb_destroy_window(c_, probe_);
+    probe_ = XCB_WINDOW_NONE;
 }
 
 void CompositorWatch::update(bool runs) {
     if (runs == runs_)
         return;
     runs_ = runs;
-    if (changed_)
+    // The one who makes the watch asks Runs() itself.
+    if (changed_ && constructed_)
         changed_(runs);
 }
 

@@ -38,48 +38,77 @@ bool HoleWindow::onlyOurs(const xcb_generic_event_t* event) const {
 }
 
 void HoleWindow::destroy() {
+    DropReplaced();
     if (hole_ != XCB_WINDOW_NONE)
         xcb_destroy_window(c_, hole_);
     hole_ = XCB_WINDOW_NONE;
     mapped_ = false;
 }
 
-bool HoleWindow::Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
+void HoleWindow::DropReplaced() {
+    if (replaced_ != XCB_WINDOW_NONE)
+        xcb_destroy_window(c_, replaced_);
+    replaced_ = XCB_WINDOW_NONE;
+}
+
+std::uint8_t HoleWindow::ShapeKind() const {
+    return kind_ == Kind::Input ? std::uint8_t{XCB_SHAPE_SK_INPUT}
+                                : std::uint8_t{XCB_SHAPE_SK_BOUNDING};
+}
+
+bool HoleWindow::Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
     const auto w = static_cast<std::uint16_t>(size.width());
     const auto h = static_cast<std::uint16_t>(size.height());
-    if (hole_ != XCB_WINDOW_NONE && depth == depth_) {
-        const std::uint32_t back[] = {pixmap};
-        xcb_change_window_attributes(c_, hole_, XCB_CW_BACK_PIXMAP, back);
+    if (hole_ != XCB_WINDOW_NONE && kind == kind_ && (kind == Kind::Input || depth == depth_)) {
+        if (kind == Kind::Picture) {
+            const std::uint32_t back[] = {pixmap};
+            xcb_change_window_attributes(c_, hole_, XCB_CW_BACK_PIXMAP, back);
+        }
         const std::uint32_t extent[] = {w, h};
         xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
         size_ = size;
         return true;
     }
-    destroy();
+    if (kind != kind_ && hole_ != XCB_WINDOW_NONE) {
+        DropReplaced();
+        replaced_ = hole_;
+        hole_ = XCB_WINDOW_NONE;
+        mapped_ = false;
+    } else {
+        destroy();
+    }
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window_), nullptr));
     if (!attributes)
         return false;
     hole_ = xcb_generate_id(c_);
-    // A window of another depth than the root's needs a border pixel and a colormap.
-    const std::uint32_t values[] = {pixmap, 0, 1,
-                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                        XCB_EVENT_MASK_POINTER_MOTION,
-                                    attributes->colormap};
-    const auto cookie = xcb_create_window_checked(
-        c_, depth, hole_, root_, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
-        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
-            XCB_CW_COLORMAP,
-        values);
+    const std::uint32_t events =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    xcb_void_cookie_t cookie;
+    if (kind == Kind::Picture) {
+        // A window of another depth than the root's needs a border pixel and a colormap.
+        const std::uint32_t values[] = {pixmap, 0, 1, events, attributes->colormap};
+        cookie = xcb_create_window_checked(c_, depth, hole_, root_, 0, 0, w, h, 0,
+                                           XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
+                                           XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL |
+                                               XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                                               XCB_CW_COLORMAP,
+                                           values);
+    } else {
+        const std::uint32_t values[] = {1, events};
+        cookie = xcb_create_window_checked(c_, 0, hole_, root_, 0, 0, w, h, 0,
+                                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
     if (!x_.Check(cookie, "make the window of the clock's holes")) {
         hole_ = XCB_WINDOW_NONE;
         return false;
     }
+    kind_ = kind;
     depth_ = depth;
     size_ = size;
-    // Nothing shows until the first shape.
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         hole_, 0, 0, 0, nullptr);
+    // Nothing shows, or takes a press, until the first shape.
+    SetShape({});
     top_ = topOf(window_);
     Follow();
     return true;
@@ -88,12 +117,12 @@ bool HoleWindow::Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
 void HoleWindow::SetShape(const std::vector<xcb_rectangle_t>& rects) {
     if (hole_ == XCB_WINDOW_NONE)
         return;
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         hole_, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, ShapeKind(), XCB_CLIP_ORDERING_UNSORTED, hole_, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
 }
 
 void HoleWindow::Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r) {
-    if (hole_ != XCB_WINDOW_NONE && mapped_)
+    if (hole_ != XCB_WINDOW_NONE && mapped_ && kind_ == Kind::Picture)
         xcb_copy_area(c_, pixmap, hole_, gc, r.x, r.y, r.x, r.y, r.width, r.height);
 }
 
@@ -113,9 +142,11 @@ xcb_window_t HoleWindow::topOf(xcb_window_t w) const {
 void HoleWindow::restack() {
     if (hole_ == XCB_WINDOW_NONE || top_ == XCB_WINDOW_NONE)
         return;
-    const std::uint32_t below[] = {top_, XCB_STACK_MODE_BELOW};
-    xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                         below);
+    // Below, it shows through the holes; above, it takes their presses first.
+    const std::uint32_t next[] = {top_, kind_ == Kind::Picture
+                                            ? std::uint32_t{XCB_STACK_MODE_BELOW}
+                                            : std::uint32_t{XCB_STACK_MODE_ABOVE}};
+    xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, next);
 }
 
 void HoleWindow::Follow() {
@@ -161,7 +192,7 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-        if (e->window == hole_)
+        if (e->window == hole_ || e->window == replaced_)
             return onlyOurs(event);
         if (e->window == window_ || e->window == top_) {
             Follow();
@@ -177,7 +208,7 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
         if (e->window == window_ || e->window == top_) {
             Follow();
-        } else if (e->event == root_ && e->window != hole_) {
+        } else if (e->event == root_ && e->window != hole_ && e->window != replaced_) {
             restack();
             xcb_flush(c_);
         }

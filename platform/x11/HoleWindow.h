@@ -9,28 +9,42 @@ namespace platform::x11 {
 
 class Connection;
 
-// A small override-redirect window that shows what moves inside a shaped window's
-// see-through holes (the hands over them), kept exactly at the window's place and directly
-// below it, so that it is seen through the holes and the window's own shape never changes.
-// Presses on its pixels reach the window, as presses on a colour key's other pixels do.
+// A small override-redirect window over what moves inside a shaped window's see-through
+// holes (the hands over them), kept exactly at the window's place and directly next to it, so
+// that the window's own shape never changes. Presses on its pixels reach the window, as
+// presses on a colour key's other pixels do.
 class HoleWindow final : public QAbstractNativeEventFilter {
 public:
+    enum class Kind {
+        // Shows those pixels from the window's pixmap, directly below the window, seen
+        // through the holes: no compositor blends the window's alpha.
+        Picture,
+        // Takes presses on those pixels only, directly above the window: a compositor shows
+        // them through alpha, and the window's input shape leaves the holes to what is below.
+        Input,
+    };
+
     // For the window (a top-level of Qt's) on the screen whose root is root.
     HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t root);
     ~HoleWindow() override;
     HoleWindow(const HoleWindow&) = delete;
     HoleWindow& operator=(const HoleWindow&) = delete;
 
-    // Shows the pixmap (of the window's depth and size) as its background; false when the
-    // server refused the window.
-    bool Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size);
-    // Replaces its shape: only these pixels show.
+    // A window of the kind at the size, with an empty shape; a Picture shows the pixmap (of
+    // the window's depth and size) as its background. A window of another kind goes once
+    // DropReplaced() is called, so that the window's new shapes can come first. False when
+    // the server refused the window.
+    bool Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSize size);
+    void DropReplaced();
+    // Replaces its shape: only these pixels show, or take presses.
     void SetShape(const std::vector<xcb_rectangle_t>& rects);
     // Repaints a rectangle from the pixmap.
     void Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r);
     // Takes the window's place, stacking and map state now.
     void Follow();
     xcb_window_t Id() const { return hole_; }
+    // The shape that says which pixels are its own: bounding or input.
+    std::uint8_t ShapeKind() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 
@@ -48,6 +62,8 @@ private:
     xcb_window_t root_;
     xcb_window_t top_ = XCB_WINDOW_NONE;
     xcb_window_t hole_ = XCB_WINDOW_NONE;
+    xcb_window_t replaced_ = XCB_WINDOW_NONE;
+    Kind kind_ = Kind::Picture;
     std::uint8_t depth_ = 0;
     QSize size_;
     bool mapped_ = false;

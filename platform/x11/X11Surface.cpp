@@ -400,22 +400,26 @@ private:
             leaveStatic();
             return true;
         }
-        if (route == ShapeRoute::StaticHole && !prepareHoles(*still))
+        if (route == ShapeRoute::StaticHole && !prepareHoles(*still, HoleWindow::Kind::Picture))
             return enter(ShapeRoute::KeyShape, nullptr);
+        // Under a compositor presses on the hands over holes need a window of their own; the
+        // route holds without one, only those presses then go to the window below.
+        if (route == ShapeRoute::StaticAlpha && (static_.OverHoles == HandsOverHoles::No ||
+                                                 !prepareHoles(*still, HoleWindow::Kind::Input)))
+            hole_.reset();
         if (route_ == ShapeRoute::StaticAlpha && route != ShapeRoute::StaticAlpha)
             resetInputShape();
-        if (route != ShapeRoute::StaticHole)
-            hole_.reset();
         route_ = route;
         staticPending_ = true;
-        return route == ShapeRoute::StaticHole;
+        // The hole window's shape starts from the whole picture.
+        return hole_ != nullptr;
     }
 
     // The still picture's holes, and a hole window with nothing in it yet.
-    bool prepareHoles(const QImage& still) {
+    bool prepareHoles(const QImage& still, HoleWindow::Kind kind) {
         if (!hole_)
             hole_ = std::make_unique<HoleWindow>(x_, parent_, root_);
-        if (!hole_->Prepare(pixmap_, depth_, size_)) {
+        if (!hole_->Prepare(kind, pixmap_, depth_, size_)) {
             hole_.reset();
             return false;
         }
@@ -451,6 +455,12 @@ private:
     void reroute() {
         if (parent_ == XCB_WINDOW_NONE || !window_->isVisible())
             return;
+        if (route_ == ShapeRoute::StaticAlpha && !(watch_ && watch_->Runs())) {
+            // The server already shows the window unblended, its see-through pixels black:
+            // the face's shape hides them before anything is composed.
+            sendShape(XCB_SHAPE_SK_BOUNDING, parent_, static_.Input);
+            xcb_flush(c_);
+        }
         decided_ = false;
         fresh_ = true;
         if (prepare())
@@ -497,7 +507,7 @@ private:
             return;
         change_.Clear();
         const bool keyShape = route_ == ShapeRoute::KeyShape;
-        const bool holes = route_ == ShapeRoute::StaticHole && hole_;
+        const bool holes = route_ != ShapeRoute::KeyShape && hole_;
         holeChange_.Clear();
         for (const Piece& piece : pieces_) {
             if (keyShape)
@@ -516,27 +526,21 @@ private:
             // The hole window's few rectangles change before the frame shows; the clock
             // keeps its shape.
             const xcb_window_t w = hole_->Id();
+            const std::uint8_t kind = hole_->ShapeKind();
             if (!holeChange_.Removed.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
-                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
-                                     count(holeChange_.Removed), rects(holeChange_.Removed));
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, w,
+                                     0, 0, count(holeChange_.Removed), rects(holeChange_.Removed));
             if (!holeChange_.Added.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
-                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, count(holeChange_.Added),
-                                     rects(holeChange_.Added));
+                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0,
+                                     0, count(holeChange_.Added), rects(holeChange_.Added));
         }
         if (!keyShape && staticPending_) {
             // Under a compositor every pixel a frame can show is in the bounding shape, and
             // alpha hides the key; without one the face alone is.
-            const std::vector<ShapeRect>& bounding =
-                route_ == ShapeRoute::StaticAlpha ? static_.Bounding : static_.Input;
-            xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                                 XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0, count(bounding),
-                                 rects(bounding));
+            sendShape(XCB_SHAPE_SK_BOUNDING, parent_,
+                      route_ == ShapeRoute::StaticAlpha ? static_.Bounding : static_.Input);
             if (route_ == ShapeRoute::StaticAlpha)
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                                     XCB_CLIP_ORDERING_UNSORTED, parent_, 0, 0,
-                                     count(static_.Input), rects(static_.Input));
+                sendShape(XCB_SHAPE_SK_INPUT, parent_, static_.Input);
             staticPending_ = false;
             // The key shape starts again whole when the route comes back.
             newShape_ = false;
@@ -574,7 +578,17 @@ private:
                                 static_cast<std::uint16_t>(r.width()),
                                 static_cast<std::uint16_t>(r.height())});
         }
+        // A hole window of the other route goes once the clock's new shapes are in place, so
+        // that a compositor never draws the frame with neither.
+        if (hole_)
+            hole_->DropReplaced();
         xcb_flush(c_);
+    }
+
+    void sendShape(std::uint8_t kind, xcb_window_t window, const std::vector<ShapeRect>& shape) {
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                             static_cast<std::uint32_t>(shape.size()),
+                             reinterpret_cast<const xcb_rectangle_t*>(shape.data()));
     }
 
     // The hand pixels of one piece that lie over the still picture's holes: the hole
