@@ -1,13 +1,15 @@
 """The clock's routes for see-through pixels, followed while it runs: the screen shows exactly a
 full paint of the shown time without a compositor, under one started while the clock runs,
-and after it stops. The clock window's own shape never follows the hands: without a
-compositor its hands over the see-through holes show in a small window of their own kept
-directly below it, and under a compositor alpha carries the see-through pixels."""
+and after it stops, read right at each switch too. The clock window's own shape never follows
+the hands: without a compositor its hands over the see-through holes show in a small window of
+their own kept directly below it; under a compositor alpha carries the see-through pixels and
+a small input-only window directly above it takes the presses on those hands."""
 
 import ctypes
 import ctypes.util
 import os
 import subprocess
+import time
 import unittest
 
 import harness
@@ -40,7 +42,45 @@ def _libraries():
     x11.XQueryTree.argtypes = [ctypes.c_void_p, window, ctypes.POINTER(window),
                                ctypes.POINTER(window), ctypes.POINTER(ctypes.POINTER(window)),
                                ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     return x11, xext
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+def grab(display, x, y, width, height):
+    """The screen's pixels in a rectangle, read from the root in one request: fast enough to
+    catch a picture that lasts a few milliseconds, where a capture by a tool takes a tenth of a
+    second to start."""
+    x11, _ = _libraries()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open {display}")
+    try:
+        image = x11.XGetImage(connection, x11.XDefaultRootWindow(connection), x, y, width, height,
+                              0xFFFFFFFF, 2)  # ZPixmap
+        if not image or image.contents.bits_per_pixel != 32 or image.contents.byte_order != 0:
+            raise RuntimeError("the screen is not 32 bits per pixel, least significant first")
+        info = image.contents
+        raw = ctypes.string_at(info.data, info.bytes_per_line * height)
+        x11.XFree(info.data)
+        x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(connection)
+    rows = b"".join(raw[row * info.bytes_per_line:row * info.bytes_per_line + width * 4]
+                    for row in range(height))
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = rows[2::4], rows[1::4], rows[0::4]
+    return harness.Image(width, height, bytes(rgb), (x, y))
 
 
 def query_tree(display, wid=None):
@@ -93,6 +133,9 @@ class RouteTestCase(harness.DesktopTestCase):
     SECONDS = 4
     SKIN = "Ring.bmp"
     SIZE = 225
+    # Which window keeps with the clock: "picture" below it, without a compositor, or "input"
+    # above it, under one.
+    KIND = "picture"
 
     def setUp(self):
         super().setUp()
@@ -108,30 +151,38 @@ class RouteTestCase(harness.DesktopTestCase):
             wid, _ = query_tree(display, wid)
         return wid
 
-    def hole_window(self, clock):
-        """The override-redirect window directly below the clock's frame at the clock's place,
-        or None."""
+    def hole_window(self, clock, kind=None):
+        """The override-redirect window of the kind (self.KIND by default) at the clock's place,
+        directly below its frame ("picture") or directly above it ("input", input-only), or
+        None."""
+        kind = kind or self.KIND
         _, stack = query_tree(self.desktop.display)
-        index = stack.index(self.frame_of(clock.window))
-        if index == 0:
+        index = stack.index(self.frame_of(clock.window)) + (-1 if kind == "picture" else 1)
+        if not 0 <= index < len(stack):
             return None
-        below = self.desktop.window_info(stack[index - 1])
-        place = clock.info()
-        if below and below.override_redirect and below.viewable and \
-                (below.x, below.y, below.width, below.height) == \
-                (place.x, place.y, place.width, place.height):
-            return below.id
+        text = self.desktop.run("xwininfo", "-id", str(stack[index]), check=False)
+        if "Absolute upper-left X" not in text or \
+                ("Class: InputOnly" in text) != (kind == "input"):
+            return None
+        next_to = harness.WindowInfo(stack[index], text)
+        if next_to.override_redirect and next_to.viewable and \
+                next_to.geometry == clock.info().geometry:
+            return next_to.id
         return None
 
-    def assert_hole_route(self, clock, phase):
+    def hole_shape(self, hole, kind=None):
+        """What the hole window covers: its bounding shape, or an input-only one's input shape."""
+        return shape_rects(self.desktop.display, hole,
+                           SHAPE_BOUNDING if (kind or self.KIND) == "picture" else SHAPE_INPUT)
+
+    def assert_hole_route(self, clock, phase, kind=None):
         """The clock's shape stays while the hole window's follows the hands."""
-        hole = wait_until(lambda: self.hole_window(clock), timeout=10,
-                          what=f"{phase}: the hole window below the clock")
-        display = self.desktop.display
+        hole = wait_until(lambda: self.hole_window(clock, kind), timeout=10,
+                          what=f"{phase}: the {kind or self.KIND} hole window next to the clock")
         shape = self.shapes(clock)
-        first = shape_rects(display, hole, SHAPE_BOUNDING)
+        first = self.hole_shape(hole, kind)
         self.assertTrue(first, f"{phase}: the cap over the hole is in the hole window")
-        wait_until(lambda: shape_rects(display, hole, SHAPE_BOUNDING) != first, timeout=5,
+        wait_until(lambda: self.hole_shape(hole, kind) != first, timeout=5,
                    what=f"{phase}: the hole window to follow the hands")
         self.assertEqual(self.shapes(clock), shape, f"{phase}: the clock's shape changed")
         return hole
@@ -141,8 +192,10 @@ class RouteTestCase(harness.DesktopTestCase):
         return (sorted(shape_rects(display, clock.window, SHAPE_BOUNDING)),
                 sorted(shape_rects(display, clock.window, SHAPE_INPUT)))
 
-    def assert_full_paints(self, clock, phase):
-        taken = test_frames.FramesTest.captures(self, clock, self.SIZE)
+    def assert_full_paints(self, clock, phase, taken=None):
+        """Each shot (by default one in each of SECONDS seconds) equals a full paint of one of
+        its times."""
+        taken = taken or test_frames.FramesTest.captures(self, clock, self.SIZE)
         names = sorted(set().union(*(c for _, c in taken)))
         expected = dict(zip(names, test_frames.full_paints(self.SKIN, self.SIZE,
                                                            self.desktop.root_colour, names)))
@@ -153,39 +206,81 @@ class RouteTestCase(harness.DesktopTestCase):
                 self.fail(f"{phase}: shot {i} equals no full paint of {sorted(candidates)}")
             self.assertGreater(shot.count(harness.RED), 20)
 
+    def grab_when(self, clock, predicate, what):
+        """Reads the clock's place on the screen the moment predicate() holds (polled as fast as
+        it can be asked), with the times it may show."""
+        place = clock.info()
+        before = time.time()
+        wait_until(predicate, timeout=15, interval=0.002, what=what)
+        shot = grab(self.desktop.display, place.x, place.y, self.SIZE, self.SIZE)
+        after = time.time()
+        return shot, {test_frames.hms(t) for t in range(int(before) - 1, int(after) + 1)}
+
+
+def start_picom(desktop):
+    """Starts picom (XRender) on the desktop and waits until it owns the compositing selection."""
+    picom = desktop.spawn(["picom", "--backend", "xrender", "--config", os.devnull],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_until(lambda: selection_owner(desktop.display, "_NET_WM_CM_S0") != 0, timeout=15,
+               what="picom to own the compositing selection")
+    return picom
+
+
+def stop_picom(desktop, picom):
+    harness.stop_process(picom)
+    wait_until(lambda: selection_owner(desktop.display, "_NET_WM_CM_S0") == 0, timeout=15,
+               what="picom to give up the compositing selection")
+
 
 class CompositorRouteTest(RouteTestCase):
     def test_route_follows_a_compositor_started_and_stopped_while_the_clock_runs(self):
         clock = self.start_velmora(clock_ini=clock_ini(left=40, top=30, size=self.SIZE,
                                                        skin=self.SKIN))
         display = self.desktop.display
+        whole = [(0, 0, self.SIZE, self.SIZE)]
         self.assert_full_paints(clock, "before")
         self.assert_hole_route(clock, "before")
+        face = self.shapes(clock)
+        self.assertEqual(face[1], whole, "the input shape follows the bounding one")
         # A press on the cap, over the hole, reaches the clock: its menu opens.
         menu = clock.open_menu()
         self.desktop.key("Escape")
         wait_until(lambda: not clock.popup_menus(), timeout=5, what="the menu to close")
         self.assertGreater(menu.width, 0)
 
-        picom = self.desktop.spawn(["picom", "--backend", "xrender", "--config", os.devnull],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: selection_owner(display, "_NET_WM_CM_S0") != 0, timeout=15,
-                   what="picom to own the compositing selection")
-        # The static shapes: the input shape is the face alone, the bounding shape more.
-        wait_until(lambda: (lambda b, i: b != i and i)(*self.shapes(clock)), timeout=10,
-                   what="the static shapes of the compositor route")
+        picom = start_picom(self.desktop)
+        # The static shapes: the input shape is the face alone, the bounding shape more. The
+        # screen read the moment they are set shows no see-through pixel unblended.
+        switched = lambda: (lambda b, i: b != face[0] and i != whole and b != i)(
+            *self.shapes(clock))
+        first = self.grab_when(clock, switched, "the static shapes of the compositor route")
         still = self.shapes(clock)
+        self.assert_full_paints(clock, "composited", [first])
         self.assert_full_paints(clock, "composited")
         self.assertEqual(self.shapes(clock), still, "a shape changed under the compositor")
-        self.assertIsNone(self.hole_window(clock))
+        self.assertIsNone(self.hole_window(clock, "picture"))
+        # The cap over the hole is outside the clock's own input shape; the input-only window
+        # above the clock takes the press for it.
+        centre = self.SIZE // 2
+        self.assertFalse(any(x <= centre < x + w and y <= centre < y + h
+                             for x, y, w, h in still[1]))
+        self.assert_hole_route(clock, "composited", "input")
+        menu = clock.open_menu((centre, centre))
+        self.desktop.key("Escape")
+        wait_until(lambda: not clock.popup_menus(), timeout=5, what="the menu to close")
+        self.assertGreater(menu.width, 0)
 
         harness.stop_process(picom)
+        # Read the moment the hole window below shows the hands again.
+        after = self.grab_when(
+            clock, lambda: (lambda hole: hole and self.hole_shape(hole, "picture"))(
+                self.hole_window(clock, "picture")),
+            "the hole window of the route without a compositor")
+        self.assert_full_paints(clock, "after", [after])
         wait_until(lambda: selection_owner(display, "_NET_WM_CM_S0") == 0, timeout=15,
                    what="picom to give up the compositing selection")
-        # The input shape back to its default, the bounding shape.
-        whole = [(0, 0, self.SIZE, self.SIZE)]
-        wait_until(lambda: self.shapes(clock)[1] == whole, timeout=10,
-                   what="the input shape of the route without a compositor")
+        self.assertEqual(self.shapes(clock), face, "the shapes without a compositor")
+        self.assertIsNone(self.hole_window(clock, "input"))
         self.assert_hole_route(clock, "after")
         self.assert_full_paints(clock, "after")
 
@@ -272,6 +367,24 @@ class HoleWindowWithoutWindowManagerTest(HoleWindowFollowsTest):
         shot = self.desktop.window_capture(clock.info())
         self.assertEqual(shot.pixel(112, 112), harness.RED)
         self.assertGreater(shot.count((0xE0, 0xA0, 0x10)), 1000)
+
+
+class _UnderPicom:
+    """The same under picom, where the input-only window above the clock keeps with it."""
+
+    KIND = "input"
+
+    def setUp(self):
+        super().setUp()
+        start_picom(self.desktop)
+
+
+class InputWindowFollowsTest(_UnderPicom, HoleWindowFollowsTest):
+    pass
+
+
+class InputWindowWithoutWindowManagerTest(_UnderPicom, HoleWindowWithoutWindowManagerTest):
+    pass
 
 
 if __name__ == "__main__":
