@@ -13,7 +13,6 @@ import time
 import unittest
 
 import harness
-import test_frames
 import test_no_window_manager
 import window_managers
 from harness import FUCHSIA, clock_ini, wait_until
@@ -195,6 +194,7 @@ class RouteTestCase(harness.DesktopTestCase):
     def assert_full_paints(self, clock, phase, taken=None):
         """Each shot (by default one in each of SECONDS seconds) equals a full paint of one of
         its times."""
+        import test_frames  # It builds on this module.
         taken = taken or test_frames.FramesTest.captures(self, clock, self.SIZE)
         names = sorted(set().union(*(c for _, c in taken)))
         expected = dict(zip(names, test_frames.full_paints(self.SKIN, self.SIZE,
@@ -209,6 +209,7 @@ class RouteTestCase(harness.DesktopTestCase):
     def grab_when(self, clock, predicate, what):
         """Reads the clock's place on the screen the moment predicate() holds (polled as fast as
         it can be asked), with the times it may show."""
+        import test_frames
         place = clock.info()
         before = time.time()
         wait_until(predicate, timeout=15, interval=0.002, what=what)
