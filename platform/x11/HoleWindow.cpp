@@ -66,6 +66,9 @@ bool HoleWindow::Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSi
         }
         const std::uint32_t extent[] = {w, h};
         xcb_configure_window(c_, hole_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+        startsEmpty_ = size != size_;
+        if (startsEmpty_)
+            SetShape({});
         size_ = size;
         return true;
     }
@@ -104,11 +107,18 @@ bool HoleWindow::Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSi
         hole_ = XCB_WINDOW_NONE;
         return false;
     }
+    const std::uint8_t oldShape = ShapeKind();
     kind_ = kind;
     depth_ = depth;
+    // A window of the other kind at the same size hands on its pixels, so that the switch
+    // leaves no frame without them; otherwise nothing shows, or takes a press, until the
+    // first shape.
+    startsEmpty_ = replaced_ == XCB_WINDOW_NONE || size != size_;
     size_ = size;
-    // Nothing shows, or takes a press, until the first shape.
-    SetShape({});
+    if (startsEmpty_)
+        SetShape({});
+    else
+        xcb_shape_combine(c_, XCB_SHAPE_SO_SET, ShapeKind(), oldShape, hole_, 0, 0, replaced_);
     top_ = topOf(window_);
     Follow();
     return true;

@@ -30,12 +30,15 @@ public:
     HoleWindow(const HoleWindow&) = delete;
     HoleWindow& operator=(const HoleWindow&) = delete;
 
-    // A window of the kind at the size, with an empty shape; a Picture shows the pixmap (of
-    // the window's depth and size) as its background. A window of another kind goes once
-    // DropReplaced() is called, so that the window's new shapes can come first. False when
-    // the server refused the window.
+    // A window of the kind at the size; a Picture shows the pixmap (of the window's depth and
+    // size) as its background. A window of another kind at the same size hands on its shape
+    // and goes once DropReplaced() is called, so that the window's new shapes can come first;
+    // else the shape starts empty. False when the server refused the window.
     bool Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSize size);
     void DropReplaced();
+    Kind WindowKind() const { return kind_; }
+    // Whether the last Prepare() left the shape empty rather than as it was.
+    bool StartsEmpty() const { return startsEmpty_; }
     // Replaces its shape: only these pixels show, or take presses.
     void SetShape(const std::vector<xcb_rectangle_t>& rects);
     // Repaints a rectangle from the pixmap.
@@ -67,6 +70,7 @@ private:
     std::uint8_t depth_ = 0;
     QSize size_;
     bool mapped_ = false;
+    bool startsEmpty_ = true;
     // What the program selected on the root before.
     std::uint32_t rootMask_ = 0;
 };

@@ -415,7 +415,8 @@ private:
         return hole_ != nullptr;
     }
 
-    // The still picture's holes, and a hole window with nothing in it yet.
+    // The still picture's holes, and a hole window of the kind whose shape is empty or the
+    // one its other kind had.
     bool prepareHoles(const QImage& still, HoleWindow::Kind kind) {
         if (!hole_)
             hole_ = std::make_unique<HoleWindow>(x_, parent_, root_);
@@ -429,8 +430,10 @@ private:
         stillShape_.Reset(size_.width(), size_.height());
         ShapeChange ignored;
         UpdateKeyShape(stillShape_, rows, key_, {&all, 1}, ignored);
-        holeShape_.Reset(size_.width(), size_.height());
-        hole_->SetShape({});
+        // A shape handed on from the other kind is the one the last frame gave: the whole
+        // frame then changes only what changed.
+        if (hole_->StartsEmpty())
+            holeShape_.Reset(size_.width(), size_.height());
         return true;
     }
 
@@ -457,7 +460,10 @@ private:
             return;
         if (route_ == ShapeRoute::StaticAlpha && !(watch_ && watch_->Runs())) {
             // The server already shows the window unblended, its see-through pixels black:
-            // the face's shape hides them before anything is composed.
+            // before anything is composed, the hands over the holes go below, with the shape
+            // the input window had, and the face's shape hides the rest.
+            if (hole_ && !hole_->Prepare(HoleWindow::Kind::Picture, pixmap_, depth_, size_))
+                hole_.reset();
             sendShape(XCB_SHAPE_SK_BOUNDING, parent_, static_.Input);
             xcb_flush(c_);
         }
@@ -596,17 +602,22 @@ private:
     void diffHoles(const Piece& piece) {
         const QRect& r = piece.Rect;
         const std::size_t width = static_cast<std::size_t>(r.width());
-        holeScratch_.resize(width * static_cast<std::size_t>(r.height()));
-        std::uint32_t* out = holeScratch_.data();
-        for (int y = r.top(); y <= r.bottom(); ++y, out += width) {
-            const QRgb* row = piece.Row(y);
-            for (int x = r.left(); x <= r.right(); ++x)
-                out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
+        // In bands of rows, so that a whole frame leaves no buffer of its size behind.
+        const int bandRows = static_cast<int>(std::max<std::size_t>(1, 16 * 1024 / width));
+        holeScratch_.resize(width * static_cast<std::size_t>(std::min(bandRows, r.height())));
+        for (int top = r.top(); top <= r.bottom(); top += bandRows) {
+            const int bottom = std::min(top + bandRows, r.bottom() + 1);
+            std::uint32_t* out = holeScratch_.data();
+            for (int y = top; y < bottom; ++y, out += width) {
+                const QRgb* row = piece.Row(y);
+                for (int x = r.left(); x <= r.right(); ++x)
+                    out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
+            }
+            const TRect area{r.left(), top, r.right() + 1, bottom};
+            const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
+                                 top};
+            UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
         }
-        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
-                             r.top()};
-        UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
     }
 
     // The shape's change within one piece: the pixels of the piece that joined and left it.
