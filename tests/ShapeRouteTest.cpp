@@ -68,10 +68,25 @@ TEST(ShapeRouteTest, StillShapesTakeTheFacesPixelsAndTheMovingArea) {
     EXPECT_TRUE(SamePixels(Region(shapes.Input), ring));
     EXPECT_TRUE(SamePixels(Region(shapes.Bounding), ring + (moving & QRect(0, 0, 20, 20))));
     EXPECT_EQ(shapes.OverHoles, HandsOverHoles::Yes);
-    // Hands that stay on the face's pixels cross no hole.
-    EXPECT_EQ(
-        StillShapes(still, QPoint(), QSize(20, 20), key, QRegion(QRect(9, 2, 2, 3))).OverHoles,
-        HandsOverHoles::No);
+    // Where the moving area crosses holes: only those of its pixels that lie off the face.
+    const struct {
+        QRect Moving;
+        QRect Holes;
+    } crossings[] = {
+        // From the middle hole onto the ring, which starts at x = 16 on this row.
+        {QRect(10, 10, 8, 1), QRect(10, 10, 6, 1)},
+        // From the ring out to the key around it, cut by the window's edge.
+        {QRect(16, 10, 10, 1), QRect(19, 10, 1, 1)},
+        // Wholly inside the middle hole.
+        {QRect(9, 9, 2, 2), QRect(9, 9, 2, 2)},
+        // Hands that stay on the face's pixels cross no hole.
+        {QRect(9, 2, 2, 3), QRect()},
+    };
+    for (const auto& c : crossings) {
+        const StaticShapes s = StillShapes(still, QPoint(), QSize(20, 20), key, QRegion(c.Moving));
+        EXPECT_EQ(s.Holes, c.Holes) << c.Moving.x() << "," << c.Moving.y();
+        EXPECT_EQ(s.OverHoles, c.Holes.isEmpty() ? HandsOverHoles::No : HandsOverHoles::Yes);
+    }
     // Placed at an offset in a larger window, both shapes move with it.
     const StaticShapes placed = StillShapes(still, QPoint(5, 3), QSize(40, 40), key, {});
     EXPECT_TRUE(SamePixels(Region(placed.Input), ring.translated(5, 3)));

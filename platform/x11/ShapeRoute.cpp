@@ -37,7 +37,9 @@ StaticShapes StillShapes(const QImage& still, QPoint offset, QSize window, QRgb 
     QRegion face;
     for (const ShapeRect& r : shapes.Input)
         face += QRect(r.X, r.Y, r.Width, r.Height);
-    if (!(movingInside - face).isEmpty())
+    const QRegion overHoles = movingInside - face;
+    shapes.Holes = overHoles.boundingRect();
+    if (!overHoles.isEmpty())
         shapes.OverHoles = HandsOverHoles::Yes;
     const QRegion bounding = face + movingInside;
     for (const QRect& r : bounding)

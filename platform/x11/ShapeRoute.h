@@ -37,8 +37,10 @@ struct StaticShapes {
     std::vector<ShapeRect> Bounding;
     // The still picture's pixels other than the key: presses elsewhere go to the window below.
     std::vector<ShapeRect> Input;
-    // Whether the moving area reaches over pixels of the still picture's key.
+    // Whether the moving area reaches over pixels of the still picture's key, and the box
+    // around those pixels: the only place where a moving part can show over a hole.
     HandsOverHoles OverHoles = HandsOverHoles::No;
+    QRect Holes;
 };
 
 // The static shapes of a still picture (Format_RGB32 or ARGB32) placed at offset in a window

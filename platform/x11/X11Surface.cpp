@@ -600,7 +600,10 @@ private:
     // The hand pixels of one piece that lie over the still picture's holes: the hole
     // window's shape within it.
     void diffHoles(const Piece& piece) {
-        const QRect& r = piece.Rect;
+        // Elsewhere every pixel lies on the face or never changes from the still picture's key.
+        const QRect r = piece.Rect & static_.Holes;
+        if (r.isEmpty())
+            return;
         const std::size_t width = static_cast<std::size_t>(r.width());
         // In bands of rows, so that a whole frame leaves no buffer of its size behind.
         const int bandRows = static_cast<int>(std::max<std::size_t>(1, 16 * 1024 / width));
