@@ -69,14 +69,13 @@ def grab(display, x, y, width, height):
                               0xFFFFFFFF, 2)  # ZPixmap
         if not image or image.contents.bits_per_pixel != 32 or image.contents.byte_order != 0:
             raise RuntimeError("the screen is not 32 bits per pixel, least significant first")
-        info = image.contents
-        raw = ctypes.string_at(info.data, info.bytes_per_line * height)
-        x11.XFree(info.data)
+        line = image.contents.bytes_per_line
+        raw = ctypes.string_at(image.contents.data, line * height)
+        x11.XFree(image.contents.data)
         x11.XFree(image)
     finally:
         x11.XCloseDisplay(connection)
-    rows = b"".join(raw[row * info.bytes_per_line:row * info.bytes_per_line + width * 4]
-                    for row in range(height))
+    rows = b"".join(raw[row * line:row * line + width * 4] for row in range(height))
     rgb = bytearray(width * height * 3)
     rgb[0::3], rgb[1::3], rgb[2::3] = rows[2::4], rows[1::4], rows[0::4]
     return harness.Image(width, height, bytes(rgb), (x, y))
