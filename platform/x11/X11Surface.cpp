@@ -35,7 +35,8 @@
 //
 // Where a compositor blends a 32-bit window, alpha alone carries the key pixels: the window's
 // bounding and input shapes are set once for the still picture (a face without its hands) and
-// no tick sends a shape, since a compositor redraws the window at every shape event. The route
+// no tick sends a shape, since a compositor redraws the window at every shape event; a small
+// input-only window above it takes the presses on hands over see-through holes. The route
 // follows the compositor live.
 
 namespace platform::x11 {
