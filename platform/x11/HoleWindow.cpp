@@ -85,11 +85,13 @@ bool HoleWindow::Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
     return true;
 }
 
-void HoleWindow::SetShape(const std::vector<xcb_rectangle_t>& rects) {
+void HoleWindow::SetShape(const std::vector<ShapeRect>& rects) {
     if (hole_ == XCB_WINDOW_NONE)
         return;
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         hole_, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    // Banded, the server builds the region straight from the list.
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         hole_, 0, 0, static_cast<std::uint32_t>(rects.size()),
+                         reinterpret_cast<const xcb_rectangle_t*>(rects.data()));
 }
 
 void HoleWindow::Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyShape.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QSize>
 #include <vector>
@@ -24,8 +26,8 @@ public:
     // Shows the pixmap (of the window's depth and size) as its background; false when the
     // server refused the window.
     bool Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size);
-    // Replaces its shape: only these pixels show.
-    void SetShape(const std::vector<xcb_rectangle_t>& rects);
+    // Replaces its shape: only these pixels show. The rectangles are YX-banded.
+    void SetShape(const std::vector<ShapeRect>& rects);
     // Repaints a rectangle from the pixmap.
     void Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r);
     // Takes the window's place, stacking and map state now.

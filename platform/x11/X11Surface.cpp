@@ -2,6 +2,7 @@
 
 #include "ChangedRects.h"
 #include "CompositorWatch.h"
+#include "HoleShape.h"
 #include "HoleWindow.h"
 #include "KeyShape.h"
 #include "ShapeRoute.h"
@@ -419,13 +420,9 @@ private:
             hole_.reset();
             return false;
         }
-        const TRect all{0, 0, size_.width(), size_.height()};
         const PixelRows rows{reinterpret_cast<const std::uint32_t*>(still.constBits()),
                              still.bytesPerLine() / 4, 0, 0};
-        stillShape_.Reset(size_.width(), size_.height());
-        ShapeChange ignored;
-        UpdateKeyShape(stillShape_, rows, key_, {&all, 1}, ignored);
-        holeShape_.Reset(size_.width(), size_.height());
+        holeShape_.Reset(rows, size_.width(), size_.height(), key_);
         hole_->SetShape({});
         return true;
     }
@@ -498,7 +495,7 @@ private:
         change_.Clear();
         const bool keyShape = route_ == ShapeRoute::KeyShape;
         const bool holes = route_ == ShapeRoute::StaticHole && hole_;
-        holeChange_.Clear();
+        holeCopies_.clear();
         for (const Piece& piece : pieces_) {
             if (keyShape)
                 diffShape(piece);
@@ -512,18 +509,12 @@ private:
         const auto count = [](const std::vector<ShapeRect>& list) {
             return static_cast<std::uint32_t>(list.size());
         };
-        if (holes && !holeChange_.Empty()) {
-            // The hole window's few rectangles change before the frame shows; the clock
-            // keeps its shape.
-            const xcb_window_t w = hole_->Id();
-            if (!holeChange_.Removed.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, XCB_SHAPE_SK_BOUNDING,
-                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
-                                     count(holeChange_.Removed), rects(holeChange_.Removed));
-            if (!holeChange_.Added.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
-                                     XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, count(holeChange_.Added),
-                                     rects(holeChange_.Added));
+        if (holes && holeShape_.Changed()) {
+            // The hole window's shape changes before the frame shows, whole in one request:
+            // the server revalidates the root's windows at each, whatever its size. The
+            // clock keeps its shape.
+            holeShape_.Rects(holeRects_);
+            hole_->SetShape(holeRects_);
         }
         if (!keyShape && staticPending_) {
             // Under a compositor every pixel a frame can show is in the bounding shape, and
@@ -568,31 +559,26 @@ private:
                           static_cast<std::int16_t>(r.y()), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()));
-            if (holes)
-                hole_->Repaint(gc(), pixmap_,
-                               {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
-                                static_cast<std::uint16_t>(r.width()),
-                                static_cast<std::uint16_t>(r.height())});
         }
+        // Pixels that joined the hole window's shape the server painted from its background.
+        for (const TRect& r : holeCopies_)
+            hole_->Repaint(gc(), pixmap_,
+                           {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
+                            static_cast<std::uint16_t>(r.Width()),
+                            static_cast<std::uint16_t>(r.Height())});
         xcb_flush(c_);
     }
 
     // The hand pixels of one piece that lie over the still picture's holes: the hole
-    // window's shape within it.
+    // window's shape within it, and what of the hole window the piece repaints.
     void diffHoles(const Piece& piece) {
         const QRect& r = piece.Rect;
-        const std::size_t width = static_cast<std::size_t>(r.width());
-        holeScratch_.resize(width * static_cast<std::size_t>(r.height()));
-        std::uint32_t* out = holeScratch_.data();
-        for (int y = r.top(); y <= r.bottom(); ++y, out += width) {
-            const QRgb* row = piece.Row(y);
-            for (int x = r.left(); x <= r.right(); ++x)
-                out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
-        }
-        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
-                             r.top()};
-        UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(piece.Image->constBits()),
+                             piece.Image->bytesPerLine() / 4, piece.Offset.x(), piece.Offset.y()};
+        const TRect kept =
+            holeShape_.Update(rows, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        if (kept.Width() > 0)
+            holeCopies_.push_back(kept);
     }
 
     // The shape's change within one piece: the pixels of the piece that joined and left it.
@@ -687,10 +673,9 @@ private:
     // The window of the hands over holes, the still picture's own shape, and the hole
     // window's shape.
     std::unique_ptr<HoleWindow> hole_;
-    KeyShape stillShape_;
-    KeyShape holeShape_;
-    ShapeChange holeChange_;
-    std::vector<std::uint32_t> holeScratch_;
+    HoleShape holeShape_;
+    std::vector<ShapeRect> holeRects_;
+    std::vector<TRect> holeCopies_;
     // The static shapes of the still picture.
     StaticShapes static_;
     bool staticPending_ = false;
