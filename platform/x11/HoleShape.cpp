@@ -14,6 +14,23 @@ std::uint64_t span(int from, int to) {
     return upTo & ~((std::uint64_t{1} << from) - 1);
 }
 
+// Bit k - (from & ~63) set for each pixel k in from..end (one word's) that is not the key.
+std::uint64_t opaque(const std::uint32_t* row, int from, int end, std::uint32_t key) {
+    // Counted first, in a loop that vectorises: a word is nearly always all hole or all hand.
+    int keys = 0;
+    for (int k = from; k < end; ++k)
+        keys += (row[k] & rgbMask) == key;
+    const int origin = from & ~63;
+    if (keys == end - from)
+        return 0;
+    if (keys == 0)
+        return span(from - origin, end - origin);
+    std::uint64_t bits = 0;
+    for (int k = from; k < end; ++k)
+        bits |= std::uint64_t{(row[k] & rgbMask) != key} << (k - origin);
+    return bits;
+}
+
 } // namespace
 
 void HoleShape::Reset(const PixelRows& still, int width, int height, std::uint32_t key) {
@@ -46,12 +63,9 @@ TRect HoleShape::Update(const PixelRows& frame, const TRect& r) {
             const int end = std::min(r.Right, origin + 64);
             const std::uint64_t mask = span(x - origin, end - origin);
             const std::uint64_t still = still_[base + static_cast<std::size_t>(origin >> 6)];
-            std::uint64_t over = 0;
             // Over the face's own pixels nothing joins: only the holes' pixels are read.
-            if ((still & mask) != mask)
-                for (int k = x; k < end; ++k)
-                    over |= std::uint64_t{(row[k] & rgbMask) != key} << (k - origin);
-            over &= ~still;
+            const std::uint64_t over =
+                (still & mask) == mask ? 0 : opaque(row, x, end, key) & ~still;
             std::uint64_t& bits = hole_[base + static_cast<std::size_t>(origin >> 6)];
             const std::uint64_t next = (bits & ~mask) | over;
             if (const std::uint64_t kept = bits & next & mask) {
@@ -81,16 +95,18 @@ void HoleShape::Rects(std::vector<ShapeRect>& out) {
         const std::size_t from = out.size();
         int start = -1;
         for (std::size_t w = 0; w < words_; ++w) {
-            std::uint64_t b = bits[w];
+            const std::uint64_t b = bits[w];
             const int origin = static_cast<int>(w * 64);
-            // Whole words inside or outside a run are passed at once.
-            if ((start < 0 && b == 0) || (start >= 0 && b == ~std::uint64_t{0}))
-                continue;
-            for (int k = 0; k < 64; ++k) {
-                const bool in = (b >> k) & 1u;
-                if (in && start < 0) {
+            // From one edge of a run to the next, a word at a time.
+            int k = 0;
+            while (k < 64) {
+                const std::uint64_t ahead = (start < 0 ? b : ~b) >> k;
+                if (ahead == 0)
+                    break;
+                k += std::countr_zero(ahead);
+                if (start < 0) {
                     start = origin + k;
-                } else if (!in && start >= 0) {
+                } else {
                     out.push_back({static_cast<std::int16_t>(start), static_cast<std::int16_t>(y),
                                    static_cast<std::uint16_t>(origin + k - start), 1});
                     start = -1;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 
 namespace platform::x11 {
 
@@ -77,6 +78,17 @@ bool HoleWindow::Prepare(xcb_pixmap_t pixmap, std::uint8_t depth, QSize size) {
     }
     depth_ = depth;
     size_ = size;
+    // Qt takes the pointer's crossings from XInput 2 alone, and drops the core ones.
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id);
+        xi && xi->present) {
+        xiOpcode_ = xi->major_opcode;
+        const struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } crossing{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                   XCB_INPUT_XI_EVENT_MASK_ENTER | XCB_INPUT_XI_EVENT_MASK_LEAVE};
+        xcb_input_xi_select_events(c_, hole_, 1, &crossing.head);
+    }
     // Nothing shows until the first shape.
     xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          hole_, 0, 0, 0, nullptr);
@@ -150,6 +162,20 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (hole_ == XCB_WINDOW_NONE)
         return type >= XCB_DESTROY_NOTIFY && type <= XCB_CIRCULATE_NOTIFY && onlyOurs(event);
     switch (type) {
+    case XCB_GE_GENERIC: {
+        // A pointer over the hole window is over the window: it keeps the window's hint, and
+        // leaving the one for the desktop leaves the window.
+        auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+        if (xiOpcode_ != 0 && ge->extension == xiOpcode_ &&
+            (ge->event_type == XCB_INPUT_ENTER || ge->event_type == XCB_INPUT_LEAVE)) {
+            auto* crossing = reinterpret_cast<xcb_input_enter_event_t*>(event);
+            if (crossing->event == hole_) {
+                crossing->event = window_;
+                crossing->child = XCB_WINDOW_NONE;
+            }
+        }
+        break;
+    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
     case XCB_MOTION_NOTIFY: {

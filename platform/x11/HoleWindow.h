@@ -14,7 +14,8 @@ class Connection;
 // A small override-redirect window that shows what moves inside a shaped window's
 // see-through holes (the hands over them), kept exactly at the window's place and directly
 // below it, so that it is seen through the holes and the window's own shape never changes.
-// Presses on its pixels reach the window, as presses on a colour key's other pixels do.
+// Presses on its pixels, and the pointer's entering and leaving them, reach the window, as they
+// do on a colour key's other pixels.
 class HoleWindow final : public QAbstractNativeEventFilter {
 public:
     // For the window (a top-level of Qt's) on the screen whose root is root.
@@ -53,6 +54,8 @@ private:
     std::uint8_t depth_ = 0;
     QSize size_;
     bool mapped_ = false;
+    // The XInput extension's events, where the server has it.
+    std::uint8_t xiOpcode_ = 0;
     // What the program selected on the root before.
     std::uint32_t rootMask_ = 0;
 };
