@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::x11 {
 namespace {
@@ -16,17 +19,21 @@ std::uint64_t span(int from, int to) {
 
 // Bit k - (from & ~63) set for each pixel k in from..end (one word's) that is not the key.
 std::uint64_t opaque(const std::uint32_t* row, int from, int end, std::uint32_t key) {
-    // Counted first, in a loop that vectorises: a word is nearly always all hole or all hand.
-    int keys = 0;
-    for (int k = from; k < end; ++k)
-        keys += (row[k] & rgbMask) == key;
     const int origin = from & ~63;
-    if (keys == end - from)
-        return 0;
-    if (keys == 0)
-        return span(from - origin, end - origin);
     std::uint64_t bits = 0;
-    for (int k = from; k < end; ++k)
+    int k = from;
+#if defined(__SSE2__)
+    // Four pixels at a compare: the build's optimisation level does not vectorise this.
+    const __m128i rgb = _mm_set1_epi32(static_cast<int>(rgbMask));
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    for (; k + 4 <= end; k += 4) {
+        const __m128i pixels =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)), rgb);
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, keys)));
+        bits |= static_cast<std::uint64_t>(~same & 0xF) << (k - origin);
+    }
+#endif
+    for (; k < end; ++k)
         bits |= std::uint64_t{(row[k] & rgbMask) != key} << (k - origin);
     return bits;
 }
@@ -42,6 +49,8 @@ void HoleShape::Reset(const PixelRows& still, int width, int height, std::uint32
     // The bits past the last pixel count as still: no frame's pixel joins there.
     still_.assign(words_ * static_cast<std::size_t>(height_), ~std::uint64_t{0});
     hole_.assign(still_.size(), 0);
+    rows_ = {height_, 0};
+    wordSpan_ = {words_, 0};
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* row = still.Row(y);
         std::uint64_t* out = &still_[static_cast<std::size_t>(y) * words_];
@@ -78,6 +87,11 @@ TRect HoleShape::Update(const PixelRows& frame, const TRect& r) {
                 bits = next;
                 changed_ = true;
             }
+            if (next != 0) {
+                const auto word = static_cast<std::size_t>(origin >> 6);
+                rows_ = {std::min(rows_.first, y), std::max(rows_.second, y + 1)};
+                wordSpan_ = {std::min(wordSpan_.first, word), std::max(wordSpan_.second, word + 1)};
+            }
             x = end;
         }
     }
@@ -90,12 +104,20 @@ void HoleShape::Rects(std::vector<ShapeRect>& out) {
     // The band that the rows above ended: out[band, row).
     std::size_t band = 0;
     std::size_t row = 0;
-    for (int y = 0; y < height_; ++y) {
+    // Only the box that can hold bits is read, and it shrinks to the bits found.
+    const auto [top, bottom] = rows_;
+    const auto [first, last] = wordSpan_;
+    rows_ = {height_, 0};
+    wordSpan_ = {words_, 0};
+    const int end = std::min(width_, static_cast<int>(last * 64));
+    for (int y = top; y < bottom; ++y) {
         const std::uint64_t* bits = &hole_[static_cast<std::size_t>(y) * words_];
         const std::size_t from = out.size();
         int start = -1;
-        for (std::size_t w = 0; w < words_; ++w) {
+        for (std::size_t w = first; w < last; ++w) {
             const std::uint64_t b = bits[w];
+            if (b != 0)
+                wordSpan_ = {std::min(wordSpan_.first, w), std::max(wordSpan_.second, w + 1)};
             const int origin = static_cast<int>(w * 64);
             // From one edge of a run to the next, a word at a time.
             int k = 0;
@@ -115,9 +137,10 @@ void HoleShape::Rects(std::vector<ShapeRect>& out) {
         }
         if (start >= 0)
             out.push_back({static_cast<std::int16_t>(start), static_cast<std::int16_t>(y),
-                           static_cast<std::uint16_t>(width_ - start), 1});
+                           static_cast<std::uint16_t>(end - start), 1});
         if (out.size() == from)
             continue;
+        rows_ = {std::min(rows_.first, y), std::max(rows_.second, y + 1)};
         // A row with the same runs as the band just above it joins that band.
         const std::size_t count = out.size() - from;
         const bool same = row - band == count && out[band].Y + out[band].Height == y &&

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -45,6 +46,9 @@ private:
     std::vector<std::uint64_t> still_;
     std::vector<std::uint64_t> hole_;
     bool changed_ = false;
+    // The rows and words outside of which no bit is set.
+    std::pair<int, int> rows_;
+    std::pair<std::size_t, std::size_t> wordSpan_;
 };
 
 } // namespace platform::x11
