@@ -14,7 +14,7 @@ mode=${1:---test}
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
-  libxcb-xfixes0-dev libxcb-composite0-dev
+  libxcb-xfixes0-dev libxcb-composite0-dev libxcb-xinput-dev
   librsvg2-bin fonts-dejavu-core
 )
 purpose="building and running Velmora"

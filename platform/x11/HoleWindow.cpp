@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 
 namespace platform::x11 {
 
@@ -115,6 +116,17 @@ bool HoleWindow::Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSi
     // first shape.
     startsEmpty_ = replaced_ == XCB_WINDOW_NONE || size != size_;
     size_ = size;
+    // Qt takes the pointer's crossings from XInput 2 alone, and drops the core ones.
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id);
+        xi && xi->present) {
+        xiOpcode_ = xi->major_opcode;
+        const struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } crossing{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                   XCB_INPUT_XI_EVENT_MASK_ENTER | XCB_INPUT_XI_EVENT_MASK_LEAVE};
+        xcb_input_xi_select_events(c_, hole_, 1, &crossing.head);
+    }
     if (startsEmpty_)
         SetShape({});
     else
@@ -124,11 +136,13 @@ bool HoleWindow::Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSi
     return true;
 }
 
-void HoleWindow::SetShape(const std::vector<xcb_rectangle_t>& rects) {
+void HoleWindow::SetShape(const std::vector<ShapeRect>& rects) {
     if (hole_ == XCB_WINDOW_NONE)
         return;
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, ShapeKind(), XCB_CLIP_ORDERING_UNSORTED, hole_, 0, 0,
-                         static_cast<std::uint32_t>(rects.size()), rects.data());
+    // Banded, the server builds the region straight from the list.
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, ShapeKind(), XCB_CLIP_ORDERING_YX_BANDED, hole_, 0,
+                         0, static_cast<std::uint32_t>(rects.size()),
+                         reinterpret_cast<const xcb_rectangle_t*>(rects.data()));
 }
 
 void HoleWindow::Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r) {
@@ -189,6 +203,20 @@ bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (hole_ == XCB_WINDOW_NONE)
         return type >= XCB_DESTROY_NOTIFY && type <= XCB_CIRCULATE_NOTIFY && onlyOurs(event);
     switch (type) {
+    case XCB_GE_GENERIC: {
+        // A pointer over the hole window is over the window: it keeps the window's hint, and
+        // leaving the one for the desktop leaves the window.
+        auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+        if (xiOpcode_ != 0 && ge->extension == xiOpcode_ &&
+            (ge->event_type == XCB_INPUT_ENTER || ge->event_type == XCB_INPUT_LEAVE)) {
+            auto* crossing = reinterpret_cast<xcb_input_enter_event_t*>(event);
+            if (crossing->event == hole_) {
+                crossing->event = window_;
+                crossing->child = XCB_WINDOW_NONE;
+            }
+        }
+        break;
+    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
     case XCB_MOTION_NOTIFY: {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyShape.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QSize>
 #include <vector>
@@ -11,8 +13,8 @@ class Connection;
 
 // A small override-redirect window over what moves inside a shaped window's see-through
 // holes (the hands over them), kept exactly at the window's place and directly next to it, so
-// that the window's own shape never changes. Presses on its pixels reach the window, as
-// presses on a colour key's other pixels do.
+// that the window's own shape never changes. Presses on its pixels, and the pointer's entering
+// and leaving them, reach the window, as they do on a colour key's other pixels.
 class HoleWindow final : public QAbstractNativeEventFilter {
 public:
     enum class Kind {
@@ -39,8 +41,9 @@ public:
     Kind WindowKind() const { return kind_; }
     // Whether the last Prepare() left the shape empty rather than as it was.
     bool StartsEmpty() const { return startsEmpty_; }
-    // Replaces its shape: only these pixels show, or take presses.
-    void SetShape(const std::vector<xcb_rectangle_t>& rects);
+    // Replaces its shape: only these pixels show, or take presses. The rectangles are
+    // YX-banded.
+    void SetShape(const std::vector<ShapeRect>& rects);
     // Repaints a rectangle from the pixmap.
     void Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r);
     // Takes the window's place, stacking and map state now.
@@ -71,6 +74,8 @@ private:
     QSize size_;
     bool mapped_ = false;
     bool startsEmpty_ = true;
+    // The XInput extension's events, where the server has it.
+    std::uint8_t xiOpcode_ = 0;
     // What the program selected on the root before.
     std::uint32_t rootMask_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ChangedRects.h"
 #include "CompositorWatch.h"
+#include "HoleShape.h"
 #include "HoleWindow.h"
 #include "KeyShape.h"
 #include "ShapeRoute.h"
@@ -425,16 +426,12 @@ private:
             hole_.reset();
             return false;
         }
-        const TRect all{0, 0, size_.width(), size_.height()};
         const PixelRows rows{reinterpret_cast<const std::uint32_t*>(still.constBits()),
                              still.bytesPerLine() / 4, 0, 0};
-        stillShape_.Reset(size_.width(), size_.height());
-        ShapeChange ignored;
-        UpdateKeyShape(stillShape_, rows, key_, {&all, 1}, ignored);
-        // A shape handed on from the other kind is the one the last frame gave: the whole
-        // frame then changes only what changed.
-        if (hole_->StartsEmpty())
-            holeShape_.Reset(size_.width(), size_.height());
+        holeShape_.Reset(rows, size_.width(), size_.height(), key_);
+        // A shape handed on from the other kind is the last frame's: the next is sent whole
+        // even where it finds no change.
+        holeHandedOn_ = !hole_->StartsEmpty();
         return true;
     }
 
@@ -515,7 +512,7 @@ private:
         change_.Clear();
         const bool keyShape = route_ == ShapeRoute::KeyShape;
         const bool holes = route_ != ShapeRoute::KeyShape && hole_;
-        holeChange_.Clear();
+        holeCopies_.clear();
         for (const Piece& piece : pieces_) {
             if (keyShape)
                 diffShape(piece);
@@ -523,23 +520,13 @@ private:
                 diffHoles(piece);
             putImage(piece);
         }
-        const auto rects = [](const std::vector<ShapeRect>& list) {
-            return reinterpret_cast<const xcb_rectangle_t*>(list.data());
-        };
-        const auto count = [](const std::vector<ShapeRect>& list) {
-            return static_cast<std::uint32_t>(list.size());
-        };
-        if (holes && !holeChange_.Empty()) {
-            // The hole window's few rectangles change before the frame shows; the clock
-            // keeps its shape.
-            const xcb_window_t w = hole_->Id();
-            const std::uint8_t kind = hole_->ShapeKind();
-            if (!holeChange_.Removed.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, w,
-                                     0, 0, count(holeChange_.Removed), rects(holeChange_.Removed));
-            if (!holeChange_.Added.empty())
-                xcb_shape_rectangles(c_, XCB_SHAPE_SO_UNION, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0,
-                                     0, count(holeChange_.Added), rects(holeChange_.Added));
+        if (holes && (holeShape_.Changed() || holeHandedOn_)) {
+            // The hole window's shape changes before the frame shows, whole in one request:
+            // the server revalidates the root's windows at each, whatever its size. The
+            // clock keeps its shape.
+            holeShape_.Rects(holeRects_);
+            hole_->SetShape(holeRects_);
+            holeHandedOn_ = false;
         }
         if (!keyShape && staticPending_) {
             // Under a compositor every pixel a frame can show is in the bounding shape, and
@@ -579,12 +566,14 @@ private:
                           static_cast<std::int16_t>(r.y()), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()));
-            if (holes)
-                hole_->Repaint(gc(), pixmap_,
-                               {static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
-                                static_cast<std::uint16_t>(r.width()),
-                                static_cast<std::uint16_t>(r.height())});
         }
+        // Pixels that joined the hole window's shape the server painted from its background.
+        if (holes)
+            for (const TRect& r : holeCopies_)
+                hole_->Repaint(gc(), pixmap_,
+                               {static_cast<std::int16_t>(r.Left), static_cast<std::int16_t>(r.Top),
+                                static_cast<std::uint16_t>(r.Width()),
+                                static_cast<std::uint16_t>(r.Height())});
         // A hole window of the other route goes once the clock's new shapes are in place, so
         // that a compositor never draws the frame with neither.
         if (hole_)
@@ -599,29 +588,18 @@ private:
     }
 
     // The hand pixels of one piece that lie over the still picture's holes: the hole
-    // window's shape within it.
+    // window's shape within it, and what of the hole window the piece repaints.
     void diffHoles(const Piece& piece) {
         // Elsewhere every pixel lies on the face or never changes from the still picture's key.
         const QRect r = piece.Rect & static_.Holes;
         if (r.isEmpty())
             return;
-        const std::size_t width = static_cast<std::size_t>(r.width());
-        // In bands of rows, so that a whole frame leaves no buffer of its size behind.
-        const int bandRows = static_cast<int>(std::max<std::size_t>(1, 16 * 1024 / width));
-        holeScratch_.resize(width * static_cast<std::size_t>(std::min(bandRows, r.height())));
-        for (int top = r.top(); top <= r.bottom(); top += bandRows) {
-            const int bottom = std::min(top + bandRows, r.bottom() + 1);
-            std::uint32_t* out = holeScratch_.data();
-            for (int y = top; y < bottom; ++y, out += width) {
-                const QRgb* row = piece.Row(y);
-                for (int x = r.left(); x <= r.right(); ++x)
-                    out[x - r.left()] = stillShape_.Contains(x, y) ? key_ : row[x];
-            }
-            const TRect area{r.left(), top, r.right() + 1, bottom};
-            const PixelRows rows{holeScratch_.data(), static_cast<std::ptrdiff_t>(width), r.left(),
-                                 top};
-            UpdateKeyShape(holeShape_, rows, key_, {&area, 1}, holeChange_);
-        }
+        const PixelRows rows{reinterpret_cast<const std::uint32_t*>(piece.Image->constBits()),
+                             piece.Image->bytesPerLine() / 4, piece.Offset.x(), piece.Offset.y()};
+        const TRect kept =
+            holeShape_.Update(rows, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        if (kept.Width() > 0)
+            holeCopies_.push_back(kept);
     }
 
     // The shape's change within one piece: the pixels of the piece that joined and left it.
@@ -716,10 +694,10 @@ private:
     // The window of the hands over holes, the still picture's own shape, and the hole
     // window's shape.
     std::unique_ptr<HoleWindow> hole_;
-    KeyShape stillShape_;
-    KeyShape holeShape_;
-    ShapeChange holeChange_;
-    std::vector<std::uint32_t> holeScratch_;
+    HoleShape holeShape_;
+    std::vector<ShapeRect> holeRects_;
+    std::vector<TRect> holeCopies_;
+    bool holeHandedOn_ = false;
     // The static shapes of the still picture.
     StaticShapes static_;
     bool staticPending_ = false;

@@ -285,6 +285,42 @@ class CompositorRouteTest(RouteTestCase):
         self.assert_full_paints(clock, "after")
 
 
+def _covers(rects, point):
+    return any(x <= point[0] < x + w and y <= point[1] < y + h for x, y, w, h in rects)
+
+
+class HoleWindowPointerTest(RouteTestCase):
+    def test_the_hint_follows_the_pointer_onto_a_hand_in_the_hole_and_off_it(self):
+        # A clock of another zone has a hint: the zone's name. At 03:00:00 the hands point
+        # right and up, and the hole's lower left shows the desktop.
+        clock = self.start_velmora(clock_ini(left=40, top=30, size=self.SIZE, skin=self.SKIN) +
+                                   b"Asia/Tokyo\r\n", fake_time="2026-12-25 03:00:00")
+        hole = wait_until(lambda: self.hole_window(clock), timeout=10, what="the hole window")
+        display = self.desktop.display
+        centre = self.SIZE // 2
+        held = shape_rects(display, hole, SHAPE_BOUNDING)
+        face = shape_rects(display, clock.window, SHAPE_BOUNDING)
+        self.assertTrue(_covers(held, (centre, centre)), "the cap is in the hole window")
+        ring = min((r for r in face if r[1] <= centre < r[1] + r[3]), key=lambda r: r[0])
+        inner = centre - (ring[0] + ring[2])
+        see_through = (centre - inner // 2, centre + inner // 2)
+        self.assertFalse(_covers(face, see_through) or _covers(held, see_through))
+        place = clock.info()
+
+        def move(point):
+            self.desktop.mouse_move(place.x + point[0], place.y + point[1])
+        # From the ring's own pixels onto the cap over the hole: the pointer leaves the
+        # clock's window for the hole window, and rests there.
+        move((ring[0] + ring[2] // 2, centre))
+        move((centre, centre))
+        wait_until(clock.popup_menus, timeout=15, what="the clock's hint over the hole")
+        # Off the cap onto the desktop seen through the hole: the pointer has left the clock,
+        # and the hint goes at once, not at its own time-out 10 s after it showed.
+        move(see_through)
+        wait_until(lambda: not clock.popup_menus(), timeout=8 / harness.TIMEOUT_SCALE,
+                   what="the hint to go with the pointer off the clock")
+
+
 class HoleWindowFollowsTest(RouteTestCase):
     """The hole window stays exactly with the clock: moves, windows above and below, on-top,
     its dialog above, unmap and map, a window manager's restart."""
