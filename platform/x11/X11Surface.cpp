@@ -145,6 +145,12 @@ protected:
             if (prepare())
                 paint(QRegion(QRect(QPoint(), size_)));
             break;
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+            // A child is not yet (or no longer) wholly itself here: it is looked at again
+            // at the next paint.
+            sourcesKnown_ = false;
+            break;
         case QEvent::Resize:
         case QEvent::WinIdChange:
             if (window_->isVisible() && prepare())
@@ -291,12 +297,7 @@ private:
             return;
         pieces_.clear();
         rendering_ = true;
-        for (QObject* child : window_->children()) {
-            // The control classes carry no meta-object of their own, so no qobject_cast.
-            auto* source = dynamic_cast<PictureSource*>(child);
-            if (!source || !child->isWidgetType())
-                continue;
-            const auto* control = static_cast<const QWidget*>(child);
+        for (const auto& [source, control] : sources()) {
             // The picture is in device pixels: the control's size at the window's ratio.
             const QPoint at = nativePoint(control->pos(), ratio_);
             const QSize pictureSize = nativeSize(control->size(), ratio_);
@@ -305,8 +306,8 @@ private:
             // A control with no picture of its own, one composed at another ratio, or one with
             // children, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
-                !control->findChildren<QWidget*>().isEmpty() || !picture ||
-                picture->size() != pictureSize || picture->format() != QImage::Format_RGB32)
+                control->findChild<QWidget*>() || !picture || picture->size() != pictureSize ||
+                picture->format() != QImage::Format_RGB32)
                 continue;
             // The pixmap holds the control's previous picture only when this surface sent
             // it and nothing composed the picture since.
@@ -344,6 +345,22 @@ private:
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    // The window's controls that keep their own picture, found again only after its
+    // children changed rather than cast at every paint.
+    const std::vector<std::pair<PictureSource*, const QWidget*>>& sources() {
+        if (sourcesKnown_)
+            return sources_;
+        sources_.clear();
+        for (QObject* child : window_->children()) {
+            // The control classes carry no meta-object of their own, so no qobject_cast.
+            auto* source = dynamic_cast<PictureSource*>(child);
+            if (source && child->isWidgetType())
+                sources_.emplace_back(source, static_cast<const QWidget*>(child));
+        }
+        sourcesKnown_ = true;
+        return sources_;
     }
 
     static bool coversWhole(const ChangedRects& changed, const QRect& area) {
@@ -673,6 +690,8 @@ private:
     KeyShape shape_;
     ShapeChange change_;
     std::vector<Piece> pieces_;
+    std::vector<std::pair<PictureSource*, const QWidget*>> sources_;
+    bool sourcesKnown_ = false;
     QRegion pending_;
     // The composition count of each control's picture as this surface last sent it.
     std::vector<std::pair<const PictureSource*, std::uint64_t>> sent_;
