@@ -627,8 +627,10 @@ private:
         // A large rectangle goes in bands of rows, so that the buffer for the converted pixels
         // stays small (a whole face is sent only after a change of size, skin or options) and
         // no request exceeds the server's limit.
-        const std::size_t limit = std::min<std::size_t>(
-            std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64, 64 * 1024);
+        if (requestLimit_ == 0)
+            requestLimit_ = std::min<std::size_t>(
+                std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64, 64 * 1024);
+        const std::size_t limit = requestLimit_;
         const int bandRows = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
         for (int top = r.top(); top <= r.bottom(); top += bandRows) {
             const int rows = std::min(bandRows, r.bottom() + 1 - top);
@@ -714,6 +716,8 @@ private:
     StaticShapes static_;
     bool staticPending_ = false;
     std::vector<std::uint32_t> scratch_;
+    // The largest PutImage this sends, in bytes: asked of the connection once.
+    std::size_t requestLimit_ = 0;
     std::vector<xcb_rectangle_t> add_;
     std::vector<xcb_rectangle_t> remove_;
 };
