@@ -121,9 +121,15 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
 }
 
 void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
-    // One box per hand, not bands of it: each rectangle costs a composition of the face and
-    // two requests to the X server, which outweighs the box's few more pixels.
-    painted_.Add(IntersectRect(cg::OutlineBox(outline), PictureRect()));
+    // Bands of at least 32 rows and at most an eighth of the face: narrower strips would
+    // save pixels but cost a composition and a request each. One box per hand measured
+    // dearer: composing and comparing its empty corners costs the clock more than the X
+    // server saves on the fewer requests.
+    const TRect client = PictureRect();
+    std::array<TRect, kHandBands> bands;
+    const int count = cg::OutlineBands(outline, std::max(32, client.Height() / 8), bands);
+    for (int i = 0; i < count; ++i)
+        painted_.Add(IntersectRect(bands[static_cast<std::size_t>(i)], client));
 }
 
 QImage TVpCustomClock::StillPicture() {
