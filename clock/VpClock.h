@@ -266,6 +266,8 @@ private:
     // Steps 1 to 4 of the picture, within one rectangle of it.
     enum class THands { Drawn, Left };
     void ComposeFace(TCanvas& canvas, const TRect& area, THands hands = THands::Drawn);
+    // The face picture stretched over the face rectangle, kept between paints.
+    const TCanvas& StretchedFace(const TRect& face);
 
     void ShowDigitalTime();
     void FitToLedDisplay();
@@ -311,8 +313,10 @@ private:
     static constexpr int kHandBands = 10;
     // What the last composition changed.
     platform::ChangedRects painted_;
+    TBitmap stretchedFace_;
     // Where the marks of the composition in progress go.
     TCanvas* markCanvas_ = nullptr;
+    qint64 stretchedFrom_ = 0;
 };
 
 // The clock control the application places on its window.

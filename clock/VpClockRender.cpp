@@ -179,10 +179,12 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
         const TRect face =
             cg::FaceRect(client.Width(), client.Height(), options.DrawMarks(), pixelRatio_);
         if (face.Width() > 0 && face.Height() > 0) {
-            // Stretched from the skin itself, only within the area: a stretched copy kept
-            // between paints would hold a second face-sized picture for the clock's whole run.
+            // The stretched copy is kept although it costs a face-sized picture: stretching
+            // from the skin at every tick reads rows spread over a megabyte of it, which
+            // measured a tenth dearer in the clock's own time at 225 px.
+            const TCanvas& stretched = StretchedFace(face);
             const TClipScope clip(canvas, face);
-            canvas.StretchDraw(face, options.ClockFace());
+            canvas.CopyRect(face, stretched, {0, 0, face.Width(), face.Height()});
         }
     }
 
@@ -210,6 +212,25 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
 
     if (hands == THands::Drawn)
         DrawHands(canvas);
+}
+
+const TCanvas& TVpCustomClock::StretchedFace(const TRect& face) {
+    TBitmap& picture = analogOptions_->ClockFace();
+    // A picture of the face's own size is used as it stands.
+    if (picture.Width() == face.Width() && picture.Height() == face.Height()) {
+        stretchedFace_.SetSize(0, 0);
+        stretchedFrom_ = 0;
+        return picture.Canvas();
+    }
+    const qint64 key = picture.Image().cacheKey();
+    if (stretchedFrom_ != key || stretchedFace_.Width() != face.Width() ||
+        stretchedFace_.Height() != face.Height()) {
+        stretchedFrom_ = 0;
+        stretchedFace_.SetSize(face.Width(), face.Height());
+        stretchedFace_.Canvas().StretchDraw({0, 0, face.Width(), face.Height()}, picture);
+        stretchedFrom_ = key;
+    }
+    return stretchedFace_.Canvas();
 }
 
 void TVpCustomClock::DrawHands(TCanvas& canvas) {
