@@ -16,9 +16,14 @@
 #include "Unit3.h"
 #include "X11WindowSystem.h"
 
+#include <malloc.h>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Pictures come and go (a skin's decoded copy, the face without its hands): at a fixed
+    // threshold glibc maps each one apart and gives it back when freed, where its sliding
+    // default would rise past a skin's size and keep the freed pictures in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     platform::InstallServices(platform::SystemServices());
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;

@@ -260,7 +260,8 @@ private:
     // Steps 1 to 4 of RenderAnalog where the picture changed.
     void ComposeAnalog();
     TFaceInputs FaceInputs() const;
-    THandShapes HandShapes(const platform::TimeParts& time) const;
+    // sameFace: the inputs are those of the picture shown, whose hands may be kept.
+    THandShapes HandShapes(const platform::TimeParts& time, bool sameFace) const;
     void AddPaintedHand(const clockgeometry::THandOutline& outline);
     // Steps 1 to 4 of the picture, within one rectangle of it.
     enum class THands { Drawn, Left };
@@ -303,6 +304,10 @@ private:
     bool shownValid_ = false;
     TFaceInputs shownInputs_;
     THandShapes shownHands_{};
+    // Each shown hand's place, in sixtieths of a turn.
+    std::array<int, 3> shownPositions_{};
+    // The hands of the composition in progress, outlined once for all its rectangles.
+    const THandShapes* composing_ = nullptr;
     // A hand's pixels go in up to this many bands of rows (a hand is no taller than the face,
     // a band no lower than an eighth of it).
     static constexpr int kHandBands = 10;

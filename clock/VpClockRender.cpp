@@ -40,10 +40,12 @@ void TVpCustomClock::ComposeAnalog() {
     TCanvas& canvas = faceBuffer_->Canvas();
     const TRect client = PictureRect();
     const TFaceInputs inputs = FaceInputs();
-    const THandShapes hands = HandShapes(cg::SplitTime(displayTime_));
+    const platform::TimeParts time = cg::SplitTime(displayTime_);
+    const bool sameFace = shownValid_ && inputs == shownInputs_;
+    const THandShapes hands = HandShapes(time, sameFace);
 
     painted_.Clear();
-    if (shownValid_ && inputs == shownInputs_) {
+    if (sameFace) {
         for (std::size_t i = 0; i < hands.size(); ++i) {
             if (hands[i] == shownHands_[i])
                 continue;
@@ -58,11 +60,21 @@ void TVpCustomClock::ComposeAnalog() {
 
     // A failure part-way leaves a picture that no record describes.
     shownValid_ = false;
-    for (const TRect& r : painted_.Rects())
-        ComposeFace(canvas, r);
+    {
+        // Each rectangle draws the hands from these outlines rather than turning them again.
+        struct TComposingScope {
+            const THandShapes*& Hands;
+            ~TComposingScope() { Hands = nullptr; }
+        } scope{composing_};
+        composing_ = &hands;
+        for (const TRect& r : painted_.Rects())
+            ComposeFace(canvas, r);
+    }
     shownValid_ = true;
     shownInputs_ = inputs;
     shownHands_ = hands;
+    for (std::size_t i = 0; i < hands.size(); ++i)
+        shownPositions_[i] = cg::HandPosition(static_cast<cg::THandKind>(i), time);
 }
 
 TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
@@ -80,7 +92,8 @@ TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
             {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()}};
 }
 
-TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts& time) const {
+TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts& time,
+                                                       bool sameFace) const {
     const TVpHandOptions& o = *analogOptions_;
     const TRect picture = PictureRect();
     const cg::TFaceFrame frame = cg::FaceFrame(picture.Width(), picture.Height());
@@ -92,6 +105,13 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
         const auto kind = static_cast<cg::THandKind>(i);
         if (kind == cg::hkSecond && !o.ShowSecondHand())
             continue;
+        // On the same face a hand at the place it was shown has the outline it had: most
+        // ticks turn only the second hand.
+        if (sameFace && shownHands_[i].Drawn &&
+            shownPositions_[i] == cg::HandPosition(kind, time)) {
+            shapes[i] = {true, shownHands_[i].Outline, values[i]};
+            continue;
+        }
         shapes[i] = {true,
                      cg::HandOutline(frame, cg::HandTurnOf(kind, time),
                                      cg::HandLength(lengths[i], frame.R), widths[i], pixelRatio_),
@@ -102,7 +122,9 @@ TVpCustomClock::THandShapes TVpCustomClock::HandShapes(const platform::TimeParts
 
 void TVpCustomClock::AddPaintedHand(const cg::THandOutline& outline) {
     // Bands of at least 32 rows and at most an eighth of the face: narrower strips would
-    // save pixels but cost a composition and a request each.
+    // save pixels but cost a composition and a request each. One box per hand measured
+    // dearer: composing and comparing its empty corners costs the clock more than the X
+    // server saves on the fewer requests.
     const TRect client = PictureRect();
     std::array<TRect, kHandBands> bands;
     const int count = cg::OutlineBands(outline, std::max(32, client.Height() / 8), bands);
@@ -157,6 +179,9 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
         const TRect face =
             cg::FaceRect(client.Width(), client.Height(), options.DrawMarks(), pixelRatio_);
         if (face.Width() > 0 && face.Height() > 0) {
+            // The stretched copy is kept although it costs a face-sized picture: stretching
+            // from the skin at every tick reads rows spread over a megabyte of it, which
+            // measured a tenth dearer in the clock's own time at 225 px.
             const TCanvas& stretched = StretchedFace(face);
             const TClipScope clip(canvas, face);
             canvas.CopyRect(face, stretched, {0, 0, face.Width(), face.Height()});
@@ -216,14 +241,18 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
     handPaint_.Canvas = &canvas;
     const int r = handPaint_.Frame.R;
 
-    handPaint_.Turn = cg::HandTurnOf(cg::hkHour, handPaint_.Time);
+    const auto turn = [this](cg::THandKind kind) {
+        if (!composing_)
+            handPaint_.Turn = cg::HandTurnOf(kind, handPaint_.Time);
+    };
+    turn(cg::hkHour);
     DrawHand(options.HourHandColor(), cg::hkHour, cg::HandLength(options.HourHandLength(), r),
              options.HourHandWidth());
-    handPaint_.Turn = cg::HandTurnOf(cg::hkMinute, handPaint_.Time);
+    turn(cg::hkMinute);
     DrawHand(options.MinuteHandColor(), cg::hkMinute, cg::HandLength(options.MinuteHandLength(), r),
              options.MinuteHandWidth());
     if (options.ShowSecondHand()) {
-        handPaint_.Turn = cg::HandTurnOf(cg::hkSecond, handPaint_.Time);
+        turn(cg::hkSecond);
         DrawHand(options.SecondHandColor(), cg::hkSecond,
                  cg::HandLength(options.SecondHandLength(), r), options.SecondHandWidth());
     }
@@ -238,7 +267,8 @@ void TVpCustomClock::DrawHands(TCanvas& canvas) {
 void TVpCustomClock::DrawHand(TColor color, cg::THandKind kind, int length, int width) {
     TCanvas& canvas = *handPaint_.Canvas;
     handPaint_.Outline =
-        cg::HandOutline(handPaint_.Frame, handPaint_.Turn, length, width, pixelRatio_);
+        composing_ ? (*composing_)[static_cast<std::size_t>(kind)].Outline
+                   : cg::HandOutline(handPaint_.Frame, handPaint_.Turn, length, width, pixelRatio_);
     canvas.PenColor = color;
     canvas.BrushColor = analogOptions_->SolidHands() ? color : Color();
     canvas.Polygon(handPaint_.Outline);

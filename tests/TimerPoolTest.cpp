@@ -309,6 +309,19 @@ INSTANTIATE_TEST_SUITE_P(TimerPool, SaturationTest,
                                            SaturationCase{int32Max - 499, int32Max},
                                            SaturationCase{int32Max, int32Max}));
 
+// A millisecond that passes while a trigger is added is no time since it fired: a lone
+// trigger's period stays its interval, and does not shrink towards a divisor of it.
+TEST_F(TimerPoolTest, ATriggerJustAddedGetsItsWholeInterval) {
+    services.SetTickCount([now = std::int32_t{100000}]() mutable { return now++; });
+    for (const std::uint32_t interval : {500u, 1000u, 300u, 56u}) {
+        SCOPED_TRACE(interval);
+        const std::int32_t handle = pool.AddTrigger(interval, nullptr);
+        EXPECT_EQ(pool.Period(), interval);
+        EXPECT_EQ(timers.Timer().calls.back(), Started(interval));
+        pool.RemoveTrigger(handle);
+    }
+}
+
 TEST_F(TimerPoolTest, OnePassReadsTheTickCountOnce) {
     pool.AddTrigger(500, [this](TVpTimerPool*, std::int32_t, std::uint32_t, std::int32_t) {
         ticks.Advance(100);

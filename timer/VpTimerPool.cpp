@@ -55,14 +55,18 @@ std::int32_t TVpTimerPool::AddTrigger(std::uint32_t interval, TTriggerCallback c
     record->Handle = wrapping(bits(largest) + 1);
     record->ElapsedTime = 0;
     record->Interval = std::max(interval, minimumInterval);
-    record->LastFired = platform::GetTickCount();
+    // One reading for the record and its period: a millisecond that passed between two
+    // would count as time since the trigger fired, and the period would shrink towards a
+    // divisor of the interval, down to the shortest one.
+    const std::int32_t now = platform::GetTickCount();
+    record->LastFired = now;
     record->Callback = std::move(callback);
     record->Repeating = true;
     const std::int32_t handle = record->Handle;
 
     triggers_.push_back(std::move(record));
     CountEnabled();
-    ComputePeriod();
+    ComputePeriod(now);
     SortTriggers();
     RestartWindowTimer();
     return handle;
@@ -77,7 +81,7 @@ void TVpTimerPool::RemoveTrigger(std::int32_t handle) {
 
     triggers_.erase(found);
     CountEnabled();
-    ComputePeriod();
+    ComputePeriod(platform::GetTickCount());
     RestartWindowTimer();
 }
 
@@ -148,8 +152,7 @@ void TVpTimerPool::SortTriggers() {
     }
 }
 
-void TVpTimerPool::ComputePeriod() {
-    const std::int32_t now = platform::GetTickCount();
+void TVpTimerPool::ComputePeriod(std::int32_t now) {
     if (enabledCount_ == 0) {
         period_ = 0;
         return;

@@ -60,7 +60,8 @@ public:
 
 private:
     void SortTriggers();
-    void ComputePeriod();
+    // now: the tick count, read once.
+    void ComputePeriod(std::int32_t now);
     void RestartWindowTimer();
     void CountEnabled();
 

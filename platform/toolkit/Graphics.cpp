@@ -381,9 +381,10 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
     const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
     if (sourceColumns_.size() < columns)
         sourceColumns_.resize(columns);
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        const long long sx =
-            sourceRect.Left + (2 * (static_cast<long long>(x) - dest.Left) + 1) * sw / (2 * dw);
+    // The centre of each target column, (2 (x - left) + 1) / (2 dw), on the source's columns.
+    FloorStepper column(static_cast<long long>(firstColumn) - dest.Left, 2 * sw, sw, 2 * dw);
+    for (int x = firstColumn; x <= lastColumn; ++x, column.Next()) {
+        const long long sx = sourceRect.Left + column.Value();
         sourceColumns_[static_cast<std::size_t>(x - firstColumn)] =
             sx >= 0 && sx < source.width() ? static_cast<int>(sx) : -1;
     }
@@ -405,24 +406,29 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
         const int* map = sourceColumns_.data() - firstColumn;
         if (packed) {
             const uchar* from = source.constScanLine(static_cast<int>(sy));
+            // The source columns grow with x, so those inside the image are one run, and
+            // those that read the row's last pixel end it.
+            while (x0 <= x1 && map[x0] < 0)
+                ++x0;
+            while (x1 >= x0 && map[x1] < 0)
+                --x1;
+            const int lastSource = source.width() - 1;
+            int words = x1;
+            while (words >= x0 && map[words] >= lastSource)
+                --words;
             // A source pixel's 3 bytes are read as one 4-byte word, except the row's last
             // pixel, whose fourth byte may lie past the image.
-            const int lastSource = source.width() - 1;
-            for (int x = x0; x <= x1; ++x) {
-                const int sx = map[x];
-                if (sx < 0)
-                    continue;
-                const uchar* p = from + 3 * static_cast<std::ptrdiff_t>(sx);
-                if (sx < lastSource) {
-                    std::uint32_t word;
-                    std::memcpy(&word, p, sizeof word);
-                    // Bytes R, G, B, next: as a big-endian word, 0xRRGGBBnn.
-                    if constexpr (std::endian::native == std::endian::little)
-                        word = __builtin_bswap32(word);
-                    to[x] = 0xFF000000u | (word >> 8);
-                } else {
-                    to[x] = qRgb(p[0], p[1], p[2]);
-                }
+            for (int x = x0; x <= words; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, from + 3 * static_cast<std::ptrdiff_t>(map[x]), sizeof word);
+                // Bytes R, G, B, next: as a big-endian word, 0xRRGGBBnn.
+                if constexpr (std::endian::native == std::endian::little)
+                    word = __builtin_bswap32(word);
+                to[x] = 0xFF000000u | (word >> 8);
+            }
+            for (int x = words + 1; x <= x1; ++x) {
+                const uchar* p = from + 3 * static_cast<std::ptrdiff_t>(map[x]);
+                to[x] = qRgb(p[0], p[1], p[2]);
             }
             continue;
         }

@@ -147,6 +147,12 @@ protected:
             if (prepare())
                 paint(QRegion(QRect(QPoint(), size_)));
             break;
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+            // A child is not yet (or no longer) wholly itself here: it is looked at again
+            // at the next paint.
+            sourcesKnown_ = false;
+            break;
         case QEvent::Resize:
         case QEvent::WinIdChange:
             if (window_->isVisible() && prepare())
@@ -293,12 +299,7 @@ private:
             return;
         pieces_.clear();
         rendering_ = true;
-        for (QObject* child : window_->children()) {
-            // The control classes carry no meta-object of their own, so no qobject_cast.
-            auto* source = dynamic_cast<PictureSource*>(child);
-            if (!source || !child->isWidgetType())
-                continue;
-            const auto* control = static_cast<const QWidget*>(child);
+        for (const auto& [source, control] : sources()) {
             // The picture is in device pixels: the control's size at the window's ratio.
             const QPoint at = nativePoint(control->pos(), ratio_);
             const QSize pictureSize = nativeSize(control->size(), ratio_);
@@ -307,8 +308,8 @@ private:
             // A control with no picture of its own, one composed at another ratio, or one with
             // children, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
-                !control->findChildren<QWidget*>().isEmpty() || !picture ||
-                picture->size() != pictureSize || picture->format() != QImage::Format_RGB32)
+                control->findChild<QWidget*>() || !picture || picture->size() != pictureSize ||
+                picture->format() != QImage::Format_RGB32)
                 continue;
             // The pixmap holds the control's previous picture only when this surface sent
             // it and nothing composed the picture since.
@@ -346,6 +347,22 @@ private:
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    // The window's controls that keep their own picture, found again only after its
+    // children changed rather than cast at every paint.
+    const std::vector<std::pair<PictureSource*, const QWidget*>>& sources() {
+        if (sourcesKnown_)
+            return sources_;
+        sources_.clear();
+        for (QObject* child : window_->children()) {
+            // The control classes carry no meta-object of their own, so no qobject_cast.
+            auto* source = dynamic_cast<PictureSource*>(child);
+            if (source && child->isWidgetType())
+                sources_.emplace_back(source, static_cast<const QWidget*>(child));
+        }
+        sourcesKnown_ = true;
+        return sources_;
     }
 
     static bool coversWhole(const ChangedRects& changed, const QRect& area) {
@@ -617,8 +634,10 @@ private:
         // A large rectangle goes in bands of rows, so that the buffer for the converted pixels
         // stays small (a whole face is sent only after a change of size, skin or options) and
         // no request exceeds the server's limit.
-        const std::size_t limit = std::min<std::size_t>(
-            std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64, 64 * 1024);
+        if (requestLimit_ == 0)
+            requestLimit_ = std::min<std::size_t>(
+                std::size_t{xcb_get_maximum_request_length(c_)} * 4 - 64, 64 * 1024);
+        const std::size_t limit = requestLimit_;
         const int bandRows = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
         for (int top = r.top(); top <= r.bottom(); top += bandRows) {
             const int rows = std::min(bandRows, r.bottom() + 1 - top);
@@ -680,6 +699,8 @@ private:
     KeyShape shape_;
     ShapeChange change_;
     std::vector<Piece> pieces_;
+    std::vector<std::pair<PictureSource*, const QWidget*>> sources_;
+    bool sourcesKnown_ = false;
     QRegion pending_;
     // The composition count of each control's picture as this surface last sent it.
     std::vector<std::pair<const PictureSource*, std::uint64_t>> sent_;
@@ -702,6 +723,8 @@ private:
     StaticShapes static_;
     bool staticPending_ = false;
     std::vector<std::uint32_t> scratch_;
+    // The largest PutImage this sends, in bytes: asked of the connection once.
+    std::size_t requestLimit_ = 0;
     std::vector<xcb_rectangle_t> add_;
     std::vector<xcb_rectangle_t> remove_;
 };
