@@ -341,7 +341,11 @@ class HoleWindowFollowsTest(RouteTestCase):
         self.desktop.map_window((0xE0, 0xA0, 0x10), 350, 250, 150, "over")
         self.assertTrue(self.hole_window(clock), "a window came between the clock and its holes")
         d.run("xdotool", "windowactivate", "--sync", str(clock.window))
-        self.desktop.map_window((0x10, 0xA0, 0xE0), 600, 250, 150, "beside")
+        beside = self.desktop.map_window((0x10, 0xA0, 0xE0), 600, 250, 150, "beside")
+        # openbox gives a new window the focus some time after it shows; a focus that came
+        # later would close the clock's menu as soon as it opens.
+        d.run("xdotool", "windowactivate", "--sync", str(beside), check=False)
+        wait_until(lambda: d.active_window() == beside, timeout=5, what="the beside window active")
         d.run("xdotool", "windowraise", str(clock.window))
         wait_until(lambda: self.hole_window(clock), timeout=5, what="the hole window below")
 
