@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""Counts what the X server (or the program itself) spends on a clock's ticks: instructions,
-not time, so that the figure holds on a loaded machine.
+"""Counts what the X server, the program, or both spend on a clock's ticks: instructions, not
+time, so that the figure holds on a loaded machine.
 
-Xvfb (or, with --count program, the program) runs under callgrind, with openbox or no window
-manager; each program runs in turn on a fresh server, its wall clock started at the same time
+Xvfb, the program, or both (--count) run under callgrind, with openbox or no window manager; each program runs in turn on a fresh server, its wall clock started at the same time
 of day through libfaketime so that its hands cross the same pixels in every row. After a
 warm-up the counters are zeroed, the program ticks for a while, and the instructions are
 dumped. Prints the instructions per second, the ratio to the first row, and with --functions
 the functions that cost most (where symbols are installed).
 
     bench/server_ticks.py [--build-dir build-ci] [--baseline-build DIR] [--seconds 20]
-                          [--no-wm] [--count server|program] [--functions 12] [--only "velmora 600 Ring,xclock 600"]
+                          [--no-wm] [--count server|program|both] [--functions 12]
+                          [--only "velmora 600 Ring,xclock 600"]
 """
 
 import argparse
@@ -36,16 +36,17 @@ class CallgrindDesktop(harness.Desktop):
         self.out_dir = out_dir
         self.window_manager = window_manager
         self.count = count
-        self.counted = None
+        # The processes under callgrind, by whose they are: "server" or "program".
+        self.counted = {}
 
     def spawn(self, argv, env=None, cwd=None, counted=False, **kwargs):
-        if (argv and argv[0] == "Xvfb" and self.count == "server") or \
-                (counted and self.count == "program"):
+        whose = "server" if argv and argv[0] == "Xvfb" else "program" if counted else None
+        if whose and self.count in (whose, "both"):
             argv = ["valgrind", "--tool=callgrind", "--collect-atstart=yes",
-                    f"--callgrind-out-file={self.out_dir}/callgrind.out.%p"] + argv
+                    f"--callgrind-out-file={self.out_dir}/{whose}.%p"] + argv
         process = super().spawn(argv, env=env, cwd=cwd, **kwargs)
-        if (argv[0] == "valgrind"):
-            self.counted = process
+        if argv[0] == "valgrind":
+            self.counted[whose] = process
         return process
 
     def start_window_manager(self):
@@ -53,8 +54,9 @@ class CallgrindDesktop(harness.Desktop):
             super().start_window_manager()
 
     def control(self, *args):
-        subprocess.run(["callgrind_control", *args, str(self.counted.pid)], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in self.counted.values():
+            subprocess.run(["callgrind_control", *args, str(process.pid)], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def total_and_functions(path, count):
@@ -97,13 +99,17 @@ def measure(name, argv, cwd, env, args):
         desktop.control("--dump")
         elapsed = time.monotonic() - start
         harness.stop_process(process)
-        dumps = sorted(glob.glob(os.path.join(out_dir, "callgrind.out.*.*")))
-        if not dumps:
-            raise RuntimeError(f"no callgrind dump for {name}")
-        if args.keep:
-            shutil.copy(dumps[-1], os.path.join(args.keep, name.replace(" ", "_") + ".callgrind"))
-        total, functions = total_and_functions(dumps[-1], args.functions)
-        return total / elapsed, [(n / elapsed, f) for n, f in functions]
+        counts = {}
+        for whose in desktop.counted:
+            dumps = sorted(glob.glob(os.path.join(out_dir, f"{whose}.*.*")))
+            if not dumps:
+                raise RuntimeError(f"no callgrind dump of the {whose} for {name}")
+            if args.keep:
+                shutil.copy(dumps[-1], os.path.join(
+                    args.keep, f"{name.replace(' ', '_')}.{whose}.callgrind"))
+            total, functions = total_and_functions(dumps[-1], args.functions)
+            counts[whose] = (total / elapsed, [(n / elapsed, f) for n, f in functions])
+        return counts
     finally:
         desktop.stop()
         shutil.rmtree(out_dir, ignore_errors=True)
@@ -125,8 +131,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--warmup", type=float, default=8.0)
     parser.add_argument("--no-wm", action="store_true", help="no window manager")
-    parser.add_argument("--count", choices=("server", "program"), default="server",
-                        help="whose instructions to count: the X server's or the program's")
+    parser.add_argument("--count", choices=("server", "program", "both"), default="server",
+                        help="whose instructions to count: the X server's, the program's, or both")
     parser.add_argument("--functions", type=int, default=0)
     parser.add_argument("--keep", default=None, help="a folder to keep the dumps in")
     parser.add_argument("--variant", action="append", default=[], metavar="LABEL:VAR=VALUE;...",
@@ -163,16 +169,26 @@ def main():
         results = []
         for name, argv, cwd, env in programs:
             print(f"{name} ...", flush=True)
-            results.append((name, *measure(name, argv, cwd, env, args)))
+            results.append((name, measure(name, argv, cwd, env, args)))
     finally:
         for folder in folders:
             shutil.rmtree(folder, ignore_errors=True)
-    first = results[0][1] if results else 0
-    print(f"\n{'X server' if args.count == 'server' else 'Program'} instructions per second ({'no window manager' if args.no_wm else 'openbox'})")
-    for name, per_second, functions in results:
-        print(f"{name:<32} {per_second / 1e6:>9.2f} M/s  {per_second / first:>5.2f} x")
-        for n, f in functions:
-            print(f"    {n / 1e3:>9.0f} k/s  {f}")
+    kinds = ["server", "program"] if args.count == "both" else [args.count]
+    if len(kinds) > 1:
+        kinds.append("sum")
+    for counts in (c for _, c in results):
+        if "sum" in kinds:
+            counts["sum"] = (counts["server"][0] + counts["program"][0], [])
+    place = "no window manager" if args.no_wm else "openbox"
+    print(f"\nInstructions per second ({place}), ratios to the first row")
+    print(f"{'':<32}" + "".join(f" {k:>17}" for k in kinds))
+    first = results[0][1] if results else {}
+    for name, counts in results:
+        print(f"{name:<32}" + "".join(
+            f" {counts[k][0] / 1e6:>7.2f} M/s {counts[k][0] / first[k][0]:>5.2f} x" for k in kinds))
+        for k in kinds:
+            for n, f in counts[k][1]:
+                print(f"    {k}: {n / 1e3:>9.0f} k/s  {f}")
 
 
 if __name__ == "__main__":
