@@ -38,7 +38,6 @@ public:
     // else the shape starts empty. False when the server refused the window.
     bool Prepare(Kind kind, xcb_pixmap_t pixmap, std::uint8_t depth, QSize size);
     void DropReplaced();
-    Kind WindowKind() const { return kind_; }
     // Whether the last Prepare() left the shape empty rather than as it was.
     bool StartsEmpty() const { return startsEmpty_; }
     // Replaces its shape: only these pixels show, or take presses. The rectangles are
