@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,17 +74,34 @@ std::string temporaryName(const std::string& path) {
 }
 
 // A file kept elsewhere through a symbolic link is replaced where it lies: renaming over the
-// link would cut it, and the file it points to would never be written again.
+// link would cut it, and the file it points to would never be written again. Only a link of
+// this user's own or of root's is followed, as the kernel's rule for links in shared folders
+// has it: one that another user planted could make a privileged save overwrite any file.
+// Anything else is refused.
 std::string linkTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+    std::string current = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0)
+            return followed == 0 ? path : current;
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            RaiseIoError(EACCES, FileAccess::Creating);
+        if (followed == 40)
+            RaiseIoError(ELOOP, FileAccess::Creating);
+        std::string text(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length < 0 || std::size_t(length) >= text.size())
+            return path;
+        text.resize(std::size_t(length));
+        if (text.starts_with('/')) {
+            current = text;
+        } else {
+            const auto slash = current.rfind('/');
+            current = (slash == std::string::npos ? "" : current.substr(0, slash + 1)) + text;
+        }
+    }
 }
 
 } // namespace
@@ -413,6 +431,53 @@ void FileReplacement::removeLeftovers(const std::string& folder, const std::stri
         fs.Close(fd);
     }
     ::closedir(dir);
+}
+
+void KeepCopy(const std::string& path, const std::string& copyPath) {
+    const std::string source = linkTarget(path);
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return;
+        RaiseIoError(errno, FileAccess::Creating);
+    }
+    if (!S_ISREG(info.st_mode))
+        return;
+    // A second name for the same bytes costs nothing, however large the file; renamed into
+    // place, so an older copy is replaced whole and a link there is not followed.
+    const std::string temporary = temporaryName(copyPath);
+    if (::link(source.c_str(), temporary.c_str()) == 0) {
+        if (CurrentFileSystem().Rename(temporary, copyPath) != 0) {
+            const int error = errno;
+            CurrentFileSystem().Unlink(temporary);
+            RaiseIoError(error, FileAccess::Creating);
+        }
+        return;
+    }
+    // Another file system, or one without hard links: a copy of the bytes.
+    FileSystem& fs = CurrentFileSystem();
+    const int fd = fs.Open(source, readFlags, 0);
+    if (fd < 0)
+        RaiseIoError(errno, FileAccess::Opening);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = fs.Read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            fs.Close(fd);
+            RaiseIoError(error, FileAccess::Opening);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, std::size_t(got));
+    }
+    fs.Close(fd);
+    FileReplacement copy(copyPath);
+    copy.Write(bytes);
+    copy.Commit();
 }
 
 } // namespace platform
