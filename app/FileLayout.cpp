@@ -53,8 +53,14 @@ const std::optional<SettingsFolders>& InstalledFolders() {
 
 XdgBase XdgBaseOf(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return {value, value};
+    // The base folder itself may be made, as the XDG rules ask; nothing above it.
+    if (value && value[0] == '/') {
+        std::string folder = value;
+        while (folder.size() > 1 && folder.ends_with('/'))
+            folder.pop_back();
+        const auto slash = folder.rfind('/');
+        return {folder, slash == 0 ? "/" : folder.substr(0, slash)};
+    }
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());

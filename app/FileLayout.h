@@ -20,8 +20,8 @@ TFileLayout CurrentFileLayout();
 const std::optional<SettingsFolders>& InstalledFolders();
 
 // A user's XDG base folder, and the folder that must exist before anything is made in it:
-// the variable's folder itself, or the home folder (which may be relative or missing: nothing
-// is ever made above it).
+// the one that holds the variable's folder, or the home folder (which may be relative or
+// missing: nothing is ever made in its place).
 struct XdgBase {
     std::string Folder;
     std::string Anchor;

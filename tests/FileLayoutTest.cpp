@@ -173,7 +173,7 @@ TEST_F(FileLayoutChoice, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
     } cases[] = {
         {ghost, std::nullopt, ghost},
         {"relative/home", std::nullopt, "relative/home"},
-        {home(), root.Path() + "ghost/config", root.Path() + "ghost/config"},
+        {home(), root.Path() + "ghost/config", root.Path() + "ghost"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
@@ -205,6 +205,12 @@ TEST_F(FileLayoutChoice, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
             EXPECT_TRUE(skins.starts_with('/')) << skins;
     }
     std::filesystem::current_path(working);
+
+    // A configuration folder of the XDG variable's own is made, as the XDG rules ask.
+    const EnvironmentScope env{{"HOME", home()}, {"XDG_CONFIG_HOME", home() + "/cfg"}};
+    ChooseFileLayout(bin());
+    WriteDefaultSettings(ProgramFolders());
+    EXPECT_EQ(root.Read("home/cfg/velmora/clock.ini").substr(0, 5), "100\r\n");
 }
 
 using InstalledSkinCatalogue = InstalledTree;
