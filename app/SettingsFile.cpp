@@ -17,7 +17,8 @@
 namespace {
 
 // The settings files whose last load stopped before all their lines were taken in: the first
-// save that replaces one keeps it beside as NAME.bad, since the save writes only what was.
+// save that replaces one keeps it beside as NAME.bad, since the save writes back only what the
+// load took in.
 std::set<std::string>& failedLoads() {
     static std::set<std::string> paths;
     return paths;
