@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -454,30 +455,50 @@ void KeepCopy(const std::string& path, const std::string& copyPath) {
         }
         return;
     }
-    // Another file system, or one without hard links: a copy of the bytes.
+    // Another file system, or one without hard links: a copy of the bytes, a piece at a time,
+    // since a file that failed to load may be huge.
     FileSystem& fs = CurrentFileSystem();
-    const int fd = fs.Open(source, readFlags, 0);
-    if (fd < 0)
+    const int from = fs.Open(source, readFlags, 0);
+    if (from < 0)
         RaiseIoError(errno, FileAccess::Opening);
-    std::string bytes;
-    char buffer[65536];
+    const int to = fs.Open(temporary, writeFlags | O_CREAT | O_EXCL, 0600);
+    if (to < 0) {
+        const int error = errno;
+        fs.Close(from);
+        RaiseIoError(error, FileAccess::Creating);
+    }
+    const auto fail = [&](int error, FileAccess access) {
+        fs.Close(from);
+        fs.Close(to);
+        fs.Unlink(temporary);
+        RaiseIoError(error, access);
+    };
+    std::vector<char> buffer(64 * 1024);
     for (;;) {
-        const ssize_t got = fs.Read(fd, buffer, sizeof buffer);
+        const ssize_t got = fs.Read(from, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            fs.Close(fd);
-            RaiseIoError(error, FileAccess::Opening);
-        }
+        if (got < 0)
+            fail(errno, FileAccess::Opening);
         if (got == 0)
             break;
-        bytes.append(buffer, std::size_t(got));
+        for (std::size_t done = 0; done < std::size_t(got);) {
+            const ssize_t put = fs.Write(to, buffer.data() + done, std::size_t(got) - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                fail(put < 0 ? errno : EIO, FileAccess::Creating);
+            done += std::size_t(put);
+        }
     }
-    fs.Close(fd);
-    FileReplacement copy(copyPath);
-    copy.Write(bytes);
-    copy.Commit();
+    if (fs.Sync(to) != 0)
+        fail(errno, FileAccess::Creating);
+    fs.Close(from);
+    if (fs.Close(to) != 0 || fs.Rename(temporary, copyPath) != 0) {
+        const int error = errno;
+        fs.Unlink(temporary);
+        RaiseIoError(error, FileAccess::Creating);
+    }
 }
 
 } // namespace platform
