@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +84,7 @@ TEST(Application, AnErrorInAHandlerIsShownWithTheTitleAndTheLoopGoesOn) {
 // What the box shows while its event loop runs, gathered from inside that loop.
 struct ShownBox {
     QString text, accessibleValue, copied;
+    QString copiedSelection;  // what Ctrl+C copies after a drag over the start of the text
     QStringList visibleTexts; // the accessible names of the box's visible static texts
     QRect box, screen, textRect;
     int inkRight = -1;  // the rightmost pixel that is not background
@@ -105,6 +107,7 @@ ShownBox showErrorBox(const QString& message) {
             if (child->role() == QAccessible::StaticText && !child->state().invisible)
                 shown.visibleTexts.append(child->text(QAccessible::Name));
         }
+        QLabel* shownText = nullptr;
         for (QLabel* label : box->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty())
                 continue;
@@ -116,12 +119,26 @@ ShownBox showErrorBox(const QString& message) {
                     if (image.pixel(x, y) != background)
                         shown.inkRight = std::max(shown.inkRight, x);
             shown.textHeight = label->heightForWidth(label->width());
+            shownText = label;
         }
         QApplication::clipboard()->clear();
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : box;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
         QApplication::sendEvent(focus, &press);
         shown.copied = QApplication::clipboard()->text();
+        if (shownText) {
+            const QPointF from(1, 2), to(shownText->width() / 3, 2);
+            QMouseEvent down(QEvent::MouseButtonPress, from, shownText->mapToGlobal(from),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, to, shownText->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent up(QEvent::MouseButtonRelease, to, shownText->mapToGlobal(to),
+                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            for (QMouseEvent* event : {&down, &move, &up})
+                QApplication::sendEvent(shownText, event);
+            QApplication::sendEvent(focus, &press);
+            shown.copiedSelection = QApplication::clipboard()->text();
+        }
         box->accept();
     });
     Application()->ShowErrorBox(QStringLiteral("Velmora v1.0"), message);
@@ -145,6 +162,11 @@ TEST(Application, TheErrorBoxWrapsALongRunAndKeepsItsTextExact) {
         EXPECT_EQ(shown.accessibleValue, message);
         EXPECT_EQ(shown.visibleTexts, QStringList{message});
         EXPECT_EQ(shown.copied, message);
+        // A part picked out with the mouse copies as that part.
+        EXPECT_FALSE(shown.copiedSelection.isEmpty());
+        EXPECT_LT(shown.copiedSelection.size(), message.size());
+        EXPECT_TRUE(message.startsWith(shown.copiedSelection))
+            << shown.copiedSelection.toStdString();
         EXPECT_TRUE(shown.screen.contains(shown.box)) << "box beyond the screen";
         // All of the text is drawn inside the label: nothing runs past its edge.
         ASSERT_GE(shown.inkRight, 0);
