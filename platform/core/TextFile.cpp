@@ -83,8 +83,9 @@ std::string linkTarget(const std::string& path) {
     std::string current = path;
     for (int followed = 0;; ++followed) {
         struct stat info {};
+        // A link that leads nowhere is replaced by the file, as it always was.
         if (::lstat(current.c_str(), &info) != 0)
-            return followed == 0 ? path : current;
+            return path;
         if (!S_ISLNK(info.st_mode))
             return current;
         if (info.st_uid != ::geteuid() && info.st_uid != 0)
