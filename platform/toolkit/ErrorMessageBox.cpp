@@ -104,7 +104,9 @@ protected:
 private:
     // Lays the text out in lines of the width; gives the height of all lines.
     qreal layOut(QTextLayout& layout, int width) const {
-        layout.setText(text());
+        // A line feed ends a line, as in Qt's own label; one for one, so that positions in
+        // the layout are positions in the text.
+        layout.setText(QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator));
         layout.setFont(font());
         QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
