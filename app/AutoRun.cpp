@@ -88,7 +88,11 @@ void SetAutoRun(int mode) {
     const std::string name = ClockName.empty() ? autoRunName() : "Velmora — " + ClockName;
     const std::string text = "[Desktop Entry]\nType=Application\nName=" + keyFileString(name) +
                              "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n";
+    // Only folders below an existing, absolute home are made: never the home itself.
     std::error_code error;
+    const std::filesystem::path anchor = XdgBaseOf("XDG_CONFIG_HOME", ".config").Anchor;
+    if (!anchor.is_absolute() || !std::filesystem::is_directory(anchor, error))
+        failSetData();
     std::filesystem::create_directories(std::filesystem::path(entry).parent_path(), error);
     if (error)
         failSetData();

@@ -88,7 +88,7 @@ TClockLock::TClaim TClockLock::Claim(const SettingsFolders& folders) {
     Release();
     if (folders.CreateSettingsFolder) {
         try {
-            CreateFolder(folders.SettingsFolder);
+            MakeSettingsFolder(folders);
         } catch (const EInOutError&) {
             return TClaim::clUnavailable;
         }

@@ -32,11 +32,15 @@ void ChooseFileLayout(const std::string& executableFolder) {
     const std::string shared = parentFolder(executableFolder) + "share/velmora/Skins/";
     if (isFolder(executableFolder + "Skins") || !isFolder(shared))
         return;
-    installed() = SettingsFolders{
-        XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/velmora/",
-        {XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/velmora/Skins/", shared},
-        true,
-    };
+    const XdgBase config = XdgBaseOf("XDG_CONFIG_HOME", ".config");
+    const XdgBase data = XdgBaseOf("XDG_DATA_HOME", ".local/share");
+    SettingsFolders folders{config.Folder + "/velmora/", {}, true};
+    folders.CreateBelow = config.Anchor + "/";
+    // A relative home would find skins in whatever folder the program started in.
+    if (data.Anchor.starts_with('/'))
+        folders.SkinFolders.push_back(data.Folder + "/velmora/Skins/");
+    folders.SkinFolders.push_back(shared);
+    installed() = folders;
 }
 
 TFileLayout CurrentFileLayout() {
@@ -47,14 +51,24 @@ const std::optional<SettingsFolders>& InstalledFolders() {
     return installed();
 }
 
-std::string XdgBaseFolder(const char* variable, const char* fallback) {
+XdgBase XdgBaseOf(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
+    // The base folder itself may be made, as the XDG rules ask; nothing above it.
+    if (value && value[0] == '/') {
+        std::string folder = value;
+        while (folder.size() > 1 && folder.ends_with('/'))
+            folder.pop_back();
+        const auto slash = folder.rfind('/');
+        return {folder, slash == 0 ? "/" : folder.substr(0, slash)};
+    }
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : "";
     }
-    return std::string(home) + "/" + fallback;
+    return {std::string(home) + "/" + fallback, home};
+}
+
+std::string XdgBaseFolder(const char* variable, const char* fallback) {
+    return XdgBaseOf(variable, fallback).Folder;
 }

@@ -19,6 +19,15 @@ TFileLayout CurrentFileLayout();
 // Empty in the portable layout, whose folders follow InstallDir.
 const std::optional<SettingsFolders>& InstalledFolders();
 
+// A user's XDG base folder, and the folder that must exist before anything is made in it:
+// the one that holds the variable's folder, or the home folder (which may be relative or
+// missing: nothing is ever made in its place).
+struct XdgBase {
+    std::string Folder;
+    std::string Anchor;
+};
+XdgBase XdgBaseOf(const char* variable, const char* fallback);
+
 // A user's XDG base folder, without a final "/": the variable when it holds an absolute path
 // (the rules ignore any other value), else the home folder followed by "/" and the fallback.
 std::string XdgBaseFolder(const char* variable, const char* fallback);

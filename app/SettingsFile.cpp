@@ -3,6 +3,7 @@
 #include "DirList.h"
 #include "Exceptions.h"
 #include "SkinCatalogue.h"
+#include "SystemClock.h"
 #include "TextFile.h"
 #include "TextForms.h"
 
@@ -10,13 +11,26 @@
 #include <QTimeZone>
 #include <cerrno>
 #include <optional>
+#include <set>
+#include <sys/stat.h>
 
 namespace {
 
+// The settings files whose last load stopped before all their lines were taken in: the first
+// save that replaces one keeps it beside as NAME.bad, since the save writes back only what the
+// load took in.
+std::set<std::string>& failedLoads() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
-    if (folders.CreateSettingsFolder)
-        CreateFolder(folders.SettingsFolder);
-    platform::FileReplacement file(SettingsFilePath(folders));
+    MakeSettingsFolder(folders);
+    const std::string path = SettingsFilePath(folders);
+    const bool keepBad = failedLoads().contains(path);
+    if (keepBad)
+        platform::KeepCopy(path, path + ".bad");
+    platform::FileReplacement file(path);
     for (const std::string& line : {
              IntToStr(values.Left),
              IntToStr(values.Top),
@@ -37,9 +51,49 @@ void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
         file.Write("\r\n");
     }
     file.Commit();
+    if (keepBad)
+        failedLoads().erase(path);
+}
+
+// A zone line that names no zone leaves the clock on local time.
+void applyTimeZone(SettingsTarget& target, std::string_view line) {
+    std::string zone;
+    try {
+        zone = TimeZoneFromText(line);
+    } catch (const Exception&) {
+        target.SetTimeZone({});
+        throw;
+    }
+    target.SetTimeZone(zone);
 }
 
 } // namespace
+
+void MakeSettingsFolder(const SettingsFolders& folders) {
+    if (!folders.CreateSettingsFolder)
+        return;
+    RequireSettingsBase(folders);
+    CreateFolder(folders.SettingsFolder);
+}
+
+void RequireSettingsBase(const SettingsFolders& folders) {
+    if (!folders.CreateSettingsFolder)
+        return;
+    std::string base = folders.CreateBelow;
+    if (base.empty()) {
+        const std::string folder =
+            folders.SettingsFolder.substr(0, folders.SettingsFolder.size() - 1);
+        base = folder.substr(0, folder.rfind('/') + 1);
+    }
+    struct stat info {};
+    // A relative folder would put the settings under whatever folder the program started in.
+    if (base.starts_with('/') && folders.SettingsFolder.starts_with(base) &&
+        ::stat(base.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return;
+    if (base.size() > 1 && base.ends_with('/'))
+        base.pop_back();
+    throw EInOutError("Cannot find folder " + base, ENOENT);
+}
 
 int ClockSizeFromText(std::string_view text) {
     const int size = StrToInt(text);
@@ -54,9 +108,11 @@ std::string TimeZoneFromText(std::string_view text) {
         return {};
     // Besides the zones Qt lists, the old names that the tz database keeps for them (US/Eastern,
     // Europe/Kiev), so a file stays good when the zone is renamed. Qt would also read a bare
-    // word as a rule for a zone at UTC, which names no place.
+    // word as a rule for a zone at UTC, which names no place. Nothing but a zone file is ever
+    // opened for the line.
     const QByteArray id(text.data(), qsizetype(text.size()));
-    if (!QTimeZone::isTimeZoneIdAvailable(id) && !(id.contains('/') && QTimeZone(id).isValid()))
+    if (!platform::IsZoneFileId(text) ||
+        (!QTimeZone::isTimeZoneIdAvailable(id) && !(id.contains('/') && QTimeZone(id).isValid())))
         throw EConvertError(QuotedText(text) + " is not a valid time zone");
     return std::string(text);
 }
@@ -66,6 +122,7 @@ std::string SettingsFilePath(const SettingsFolders& folders) {
 }
 
 void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
+    RequireSettingsBase(folders);
     const std::string path = SettingsFilePath(folders);
     std::optional<platform::TextReader> file;
     try {
@@ -80,6 +137,8 @@ void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
     }
     ScanSkins(folders.SkinFolders);
 
+    // Until every line's text has reached the target, the file holds what a save would lose.
+    failedLoads().insert(path);
     target.SetLeft(StrToInt(file->ReadLine()));
     target.SetTop(StrToInt(file->ReadLine()));
     target.SetClockSize(ClockSizeFromText(file->ReadLine()));
@@ -96,13 +155,17 @@ void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
         // A skin that no longer opens must not cost the clock its zone at the next save; the
         // skin's error is the one reported.
         try {
-            target.SetTimeZone(TimeZoneFromText(file->ReadLine()));
+            applyTimeZone(target, file->ReadLine());
+            failedLoads().erase(path);
         } catch (const Exception&) {
         }
         throw;
     }
-    target.SetTimeZone(TimeZoneFromText(file->ReadLine()));
     target.FitWindow();
+    // The eleventh line is the program's own, read after the ten lines have had their whole
+    // effect: a bad one costs them nothing.
+    applyTimeZone(target, file->ReadLine());
+    failedLoads().erase(path);
 }
 
 void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders) {

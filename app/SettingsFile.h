@@ -16,6 +16,10 @@ struct SettingsFolders {
     bool CreateSettingsFolder = false;
     // The clock's own file in the settings folder.
     std::string SettingsFileName = "clock.ini";
+    // The existing folder (ending in "/") below which a missing settings folder is made: the
+    // user's home or XDG base folder. Nothing above it is ever made. Empty: the settings
+    // folder's parent.
+    std::string CreateBelow = {};
 };
 
 // The skin that a fresh default file names.
@@ -96,11 +100,18 @@ std::string TimeZoneFromText(std::string_view text);
 // The clock's settings file in the settings folder.
 std::string SettingsFilePath(const SettingsFolders& folders);
 
+// Makes a missing settings folder where the folders allow it, and only below CreateBelow.
+// Raises EInOutError, naming the folder, when that is missing or not absolute.
+void MakeSettingsFolder(const SettingsFolders& folders);
+// Raises as MakeSettingsFolder does, making nothing.
+void RequireSettingsBase(const SettingsFolders& folders);
+
 // Reads clock.ini (writing the default file first when there is none), rescans the skins, and
 // applies the lines in order, each with one call; then fits the window. Raises the first
 // failing step's error, leaving what came before it applied.
 void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders);
-// Replaces clock.ini with the target's values. Raises on failure.
+// Replaces clock.ini with the target's values. Raises on failure. The first save after a load
+// that stopped at a line keeps the file it replaces beside it as NAME.bad.
 void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders);
 // Replaces clock.ini with the default file; changes nothing in memory. Raises on failure.
 void WriteDefaultSettings(const SettingsFolders& folders);

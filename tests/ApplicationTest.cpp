@@ -4,10 +4,19 @@
 #include "TestServices.h"
 #include "X11WindowSystem.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest-spi.h>
@@ -72,6 +81,100 @@ TEST(Application, AnErrorInAHandlerIsShownWithTheTitleAndTheLoopGoesOn) {
 }
 
 // A test that forgets its recorder fails instead of waiting on a modal box nobody closes.
+// What the box shows while its event loop runs, gathered from inside that loop.
+struct ShownBox {
+    QString text, accessibleValue, copied;
+    QString copiedSelection;  // what Ctrl+C copies after a drag over the start of the text
+    QStringList visibleTexts; // the accessible names of the box's visible static texts
+    QRect box, screen, textRect;
+    int inkRight = -1;  // the rightmost pixel that is not background
+    int textHeight = 0; // the height the text needs at the label's width
+};
+
+ShownBox showErrorBox(const QString& message) {
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        shown.text = box->text();
+        shown.box = box->frameGeometry();
+        shown.screen = box->screen()->availableGeometry();
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+        shown.accessibleValue = access->text(QAccessible::Value);
+        for (int i = 0; i < access->childCount(); ++i) {
+            QAccessibleInterface* child = access->child(i);
+            if (child->role() == QAccessible::StaticText && !child->state().invisible)
+                shown.visibleTexts.append(child->text(QAccessible::Name));
+        }
+        QLabel* shownText = nullptr;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            shown.textRect = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+            const QImage image = label->grab().toImage();
+            const QRgb background = image.pixel(0, 0);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != background)
+                        shown.inkRight = std::max(shown.inkRight, x);
+            shown.textHeight = label->heightForWidth(label->width());
+            shownText = label;
+        }
+        QApplication::clipboard()->clear();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+        QApplication::sendEvent(focus, &press);
+        shown.copied = QApplication::clipboard()->text();
+        if (shownText) {
+            const QPointF from(1, 2), to(shownText->width() / 3, 2);
+            QMouseEvent down(QEvent::MouseButtonPress, from, shownText->mapToGlobal(from),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, to, shownText->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent up(QEvent::MouseButtonRelease, to, shownText->mapToGlobal(to),
+                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            for (QMouseEvent* event : {&down, &move, &up})
+                QApplication::sendEvent(shownText, event);
+            QApplication::sendEvent(focus, &press);
+            shown.copiedSelection = QApplication::clipboard()->text();
+        }
+        box->accept();
+    });
+    Application()->ShowErrorBox(QStringLiteral("Velmora v1.0"), message);
+    return shown;
+}
+
+// A long run without a space (a quoted value of escapes, a path) wraps on the screen, while
+// the text the box holds, shows to a screen reader and copies stays the message.
+TEST(Application, TheErrorBoxWrapsALongRunAndKeepsItsTextExact) {
+    const QString cases[] = {
+        QStringLiteral("'") + QStringLiteral("\\x00").repeated(64) +
+            QStringLiteral("\u2026' is not a valid integer value."),
+        QStringLiteral("Cannot open file /home/user/") +
+            QStringLiteral("Wide-skins-folder").repeated(20) + QStringLiteral("/Wide.bmp."),
+        QStringLiteral("File access denied."),
+    };
+    for (const QString& message : cases) {
+        SCOPED_TRACE(message.toStdString());
+        const ShownBox shown = showErrorBox(message);
+        EXPECT_EQ(shown.text, message);
+        EXPECT_EQ(shown.accessibleValue, message);
+        EXPECT_EQ(shown.visibleTexts, QStringList{message});
+        EXPECT_EQ(shown.copied, message);
+        // A part picked out with the mouse copies as that part.
+        EXPECT_FALSE(shown.copiedSelection.isEmpty());
+        EXPECT_LT(shown.copiedSelection.size(), message.size());
+        EXPECT_TRUE(message.startsWith(shown.copiedSelection))
+            << shown.copiedSelection.toStdString();
+        EXPECT_TRUE(shown.screen.contains(shown.box)) << "box beyond the screen";
+        // All of the text is drawn inside the label: nothing runs past its edge.
+        ASSERT_GE(shown.inkRight, 0);
+        EXPECT_LT(shown.inkRight, shown.textRect.width() - 1);
+        EXPECT_GE(shown.textRect.height(), shown.textHeight) << "lines cut off at the bottom";
+    }
+}
+
 TEST(TestServices, AnErrorBoxWithoutARecorderFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         platform::ShowException(std::runtime_error("Bitmap image is not valid")),

@@ -216,6 +216,25 @@ TEST_F(AutoRunTest, AFailedWriteIsReported) {
     EXPECT_EQ(config.Read("autostart"), "not a folder");
 }
 
+// The home is the user's own: a missing one is not made (not even by root), nor is a relative
+// one taken from the folder the program started in.
+TEST_F(AutoRunTest, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
+    const std::string ghost = config.Path() + "ghost";
+    const std::string working = std::filesystem::current_path();
+    std::filesystem::current_path(config.Path());
+    for (const std::string& home : {ghost + "/home", std::string("relative")}) {
+        SCOPED_TRACE(home);
+        EnvironmentScope noConfig{"XDG_CONFIG_HOME", nullptr};
+        EnvironmentScope homeScope{"HOME", home.c_str()};
+        services.Texts.clear();
+        pressOn();
+        EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora'"});
+        EXPECT_FALSE(std::filesystem::exists(ghost));
+        EXPECT_FALSE(std::filesystem::exists(config.Path() + "relative"));
+    }
+    std::filesystem::current_path(working);
+}
+
 TEST_F(AutoRunTest, AnEntryThatCannotBeRemovedIsReported) {
     ASSERT_EQ(::mkdir((config.Path() + "autostart").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(entryPath().c_str(), 0755), 0);

@@ -1,10 +1,13 @@
 #include "FileLayout.h"
+#include "Clocks.h"
 #include "Exceptions.h"
 #include "FileFixtures.h"
 #include "Settings.h"
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
+#include "StoredSettingsTarget.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -155,6 +158,59 @@ TEST_F(FileLayoutChoice, AConfigurationFolderThatCannotBeMadeIsTheWritesError) {
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.ErrorCode, ENOTDIR);
     }
+}
+
+// The home folder is the user's, not the program's: one that is missing is never made (not even
+// by root, whom no permission stops), and a relative one never puts the settings under the
+// folder the program started in. Every settings operation then names the folder.
+TEST_F(FileLayoutChoice, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
+    const std::string ghost = root.Path() + "ghost/home";
+    const std::string working = std::filesystem::current_path();
+    std::filesystem::current_path(root.Path());
+    const struct {
+        std::optional<std::string> home, config;
+        std::string missing;
+    } cases[] = {
+        {ghost, std::nullopt, ghost},
+        {"relative/home", std::nullopt, "relative/home"},
+        {home(), root.Path() + "ghost/config", root.Path() + "ghost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const EnvironmentScope env{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.config}};
+        ChooseFileLayout(bin());
+        ASSERT_EQ(CurrentFileLayout(), TFileLayout::flInstalled);
+        const SettingsFolders folders = ProgramFolders();
+        const std::string message = "Cannot find folder " + c.missing;
+        StoredSettingsTarget target;
+        for (const auto& step : std::vector<std::function<void()>>{
+                 [&] { LoadSettingsInto(target, folders); },
+                 [&] { SaveSettingsFrom(target, folders); },
+                 [&] { WriteDefaultSettings(folders); },
+             }) {
+            try {
+                step();
+                ADD_FAILURE() << "a settings operation went on";
+            } catch (const EInOutError& error) {
+                EXPECT_EQ(error.Message(), message);
+            }
+        }
+        TClockLock lock;
+        EXPECT_EQ(lock.Claim(folders), TClockLock::TClaim::clUnavailable);
+        EXPECT_FALSE(std::filesystem::exists(root.Path() + "ghost"));
+        EXPECT_FALSE(std::filesystem::exists(root.Path() + "relative"));
+        EXPECT_TRUE(std::filesystem::is_empty(home()));
+        // Nor are skins looked for in the working folder.
+        for (const std::string& skins : folders.SkinFolders)
+            EXPECT_TRUE(skins.starts_with('/')) << skins;
+    }
+    std::filesystem::current_path(working);
+
+    // A configuration folder of the XDG variable's own is made, as the XDG rules ask.
+    const EnvironmentScope env{{"HOME", home()}, {"XDG_CONFIG_HOME", home() + "/cfg"}};
+    ChooseFileLayout(bin());
+    WriteDefaultSettings(ProgramFolders());
+    EXPECT_EQ(root.Read("home/cfg/velmora/clock.ini").substr(0, 5), "100\r\n");
 }
 
 using InstalledSkinCatalogue = InstalledTree;

@@ -7,8 +7,16 @@
 #include "TextFile.h"
 #include "TextForms.h"
 
+#include "SystemClock.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -276,17 +284,160 @@ TEST_F(SettingsFileTest, AZoneIsAnEleventhLineWrittenOnlyWhenSet) {
     EXPECT_EQ(file(), defaultFile);
 }
 
-TEST_F(SettingsFileTest, AZoneLineThatNamesNoZoneStopsTheLoadThere) {
+// The zone line is the program's own: a bad one is reported after the ten lines have had
+// their whole effect, the window fitted to a clock of the new size, and the clock keeps local
+// time.
+TEST_F(SettingsFileTest, ABadZoneLineIsReportedAfterTheTenLinesAreFitted) {
+    const std::string tenLines = CrlfLines(
+        {"150", "160", "300", "clRed", "clLime", "clBlue", "0", "-1", "-1", DefaultSkinName});
     for (const std::string line :
-         {"Asia/Tokio", "Asia/Tokyo ", " Asia/Tokyo", "asia/tokyo", "../../etc/passwd", "Tokyo"}) {
+         {"Asia/Tokio", "Asia/Tokyo ", " Asia/Tokyo", "asia/tokyo", "../../etc/passwd", "Tokyo",
+          "/usr/share/zoneinfo/Asia/Tokyo", "Asia/./Tokyo", "Asia//Tokyo", "Asia", "garbage"}) {
         SCOPED_TRACE(line);
-        folder.Write("clock.ini", defaultFile + line + "\r\n");
+        folder.Write("clock.ini", tenLines + line + "\r\nEurope/Berlin\r\n");
         RecordingTarget target;
         target.zone = "Europe/Berlin";
         EXPECT_EQ(load(target), "'" + line + "' is not a valid time zone");
-        EXPECT_EQ(target.zone, "Europe/Berlin");
+        EXPECT_EQ(target.zone, "");
         EXPECT_EQ(target.skin, DefaultSkinName);
-        EXPECT_NE(target.calls.back(), "Fit");
+        EXPECT_EQ(target.size, 300);
+        EXPECT_EQ(target.calls.back(), "Fit");
+    }
+}
+
+// Tries a zone line in a thread of its own, so that a line that blocks fails the test instead
+// of hanging it; a reader stuck on the FIFO is let go by opening its other end.
+std::string zoneLineResult(const std::string& line, const std::string& fifo) {
+    auto result = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answer = result->get_future();
+    std::thread([line, result] {
+        try {
+            result->set_value("accepted " + TimeZoneFromText(line));
+        } catch (const Exception& error) {
+            result->set_value(error.Message());
+        }
+    }).detach();
+    if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return answer.get();
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    answer.wait();
+    if (writer >= 0)
+        close(writer);
+    return "blocked";
+}
+
+TEST_F(SettingsFileTest, AZoneLineOpensNothingButAZoneFile) {
+    const std::string fifo = folder.Path() + "tz.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string up = "../../../../../../../..";
+    for (const std::string& line :
+         std::vector<std::string>{up + fifo, fifo, up + "/dev/zero", "/dev/zero",
+                                  up + folder.Path(), up + "/etc/passwd"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(zoneLineResult(line, fifo), "'" + line + "' is not a valid time zone");
+    }
+    // Old names the zone data keeps as links, and zones Qt lists, stay good.
+    for (const std::string line : {"US/Eastern", "Europe/Kiev", "Asia/Tokyo", "UTC"})
+        EXPECT_EQ(zoneLineResult(line, fifo), "accepted " + line);
+}
+
+TEST(ZoneFileId, OnlyARegularFileInsideTheZoneFolderIsAZone) {
+    TempFolder zones;
+    TempFolder outside;
+    ASSERT_EQ(mkdir((zones.Path() + "Area").c_str(), 0755), 0);
+    zones.Write("Area/City", "TZif");
+    zones.Write("Area/Other_City-2+1", "TZif");
+    outside.Write("passwd", "root");
+    ASSERT_EQ(symlink("City", (zones.Path() + "Area/Alias").c_str()), 0);
+    ASSERT_EQ(mkfifo((zones.Path() + "Area/Fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (zones.Path() + "Area/Device").c_str()), 0);
+    ASSERT_EQ(symlink((outside.Path() + "passwd").c_str(), (zones.Path() + "Area/Out").c_str()), 0);
+    ASSERT_EQ(symlink("../Area", (zones.Path() + "Area/Loop").c_str()), 0);
+    const struct {
+        std::string id;
+        bool zone;
+    } cases[] = {
+        {"Area/City", true},
+        {"Area/Other_City-2+1", true},
+        {"Area/Alias", true},
+        {"Area/Loop/City", true},
+        {"Area/Fifo", false},
+        {"Area/Device", false},
+        {"Area", false},
+        {"Area/Out", false},
+        {"Area/Missing", false},
+        {"Area/../Area/City", false},
+        {"./Area/City", false},
+        {"Area//City", false},
+        {"Area/City/", false},
+        {"/Area/City", false},
+        {zones.Path() + "Area/City", false},
+        {"Area/Ci ty", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::IsZoneFileId(c.id, zones.Path()), c.zone) << c.id;
+}
+
+// A file that fails at a line still holds the user's later settings, which the next save would
+// write over with what the load left: the first save keeps the file beside as NAME.bad.
+TEST_F(SettingsFileTest, AFileThatFailedToLoadIsKeptBesideAtTheFirstSave) {
+    const std::vector<std::string> mine = {"150",    "160", "300", "clRed", "clLime",
+                                           "clBlue", "0",   "-1",  "-1",    "Sea.BMP"};
+    std::string crOnly;
+    for (const std::string& line : mine)
+        crOnly += line + "\r";
+    std::vector<std::string> badColour = mine;
+    badColour[3] = "clR\xE9"
+                   "d";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + CrlfLines(mine)},
+        {"NUL", CrlfLines(mine).insert(20, 1, '\0')},
+        {"invalid UTF-8 in a colour", CrlfLines(badColour)},
+        {"CR-only line ends", crOnly},
+        {"bad zone line", CrlfLines(mine) + "Mars/Olympus\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : folder.Names())
+            if (name != "Skins")
+                unlink((folder.Path() + name).c_str());
+        folder.Write("clock.ini", c.bytes);
+        RecordingTarget target;
+        EXPECT_NE(load(target), "");
+        SaveSettingsFrom(target, folders);
+        EXPECT_EQ(folder.Read("clock.ini.bad"), c.bytes);
+        // Later saves replace the program's own file, which loaded well.
+        folder.Write("clock.ini.bad", "older");
+        SaveSettingsFrom(target, folders);
+        EXPECT_EQ(folder.Read("clock.ini.bad"), "older");
+    }
+
+    // A named clock's file, and an older copy replaced.
+    SettingsFolders named = folders;
+    named.SettingsFileName = "clock-Tokyo.ini";
+    folder.Write("clock-Tokyo.ini", "\xEF\xBB\xBF" + CrlfLines(mine));
+    folder.Write("clock-Tokyo.ini.bad", "older");
+    RecordingTarget target;
+    EXPECT_THROW(LoadSettingsInto(target, named), EConvertError);
+    WriteDefaultSettings(named);
+    EXPECT_EQ(folder.Read("clock-Tokyo.ini.bad"), "\xEF\xBB\xBF" + CrlfLines(mine));
+}
+
+TEST_F(SettingsFileTest, AFileThatLoadedWholeIsNotKept) {
+    // A skin gone since the last save costs no line: the save writes back what the file held.
+    for (const std::string& file :
+         {defaultFile, CrlfLines({"150", "160", "300", "clRed", "clLime", "clBlue", "0", "-1", "-1",
+                                  "Gone.bmp", "Asia/Tokyo"})}) {
+        folder.Write("clock.ini", file);
+        RecordingTarget target;
+        load(target);
+        SaveSettingsFrom(target, folders);
+        EXPECT_EQ(file, folder.Read("clock.ini"));
+        EXPECT_FALSE(folder.Names().contains("clock.ini.bad"));
     }
 }
 

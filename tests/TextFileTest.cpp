@@ -164,6 +164,97 @@ TEST(FileReplacement, LinkedFileIsReplacedWhereItLies) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"clock.ini", "kept"}));
 }
 
+// A portable clock run by root from a folder that others may write: a link that another user
+// put in the file's place must not lead root's save to a file of root's.
+TEST(FileReplacement, ALinkThatAnotherUserPlantedIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.Path() + "kept").c_str(), 0700), 0);
+    folder.Write("kept/shadow", "root's own");
+    const std::string link = folder.Path() + "clock.ini";
+    // Through a second link of root's too: each link on the way counts.
+    const std::string inner = folder.Path() + "inner";
+    ASSERT_EQ(symlink("kept/shadow", inner.c_str()), 0);
+    for (const std::string& target : {std::string("kept/shadow"), std::string("inner")}) {
+        SCOPED_TRACE(target);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        try {
+            replace(link, "clock");
+            ADD_FAILURE() << "the save followed another user's link";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), "File access denied");
+        }
+        EXPECT_EQ(folder.Read("kept/shadow"), "root's own");
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"clock.ini", "inner", "kept"}));
+        // Root's own link, and one at the end of root's chain, lead on.
+        ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+        replace(link, "clock " + target);
+        EXPECT_EQ(folder.Read("kept/shadow"), "clock " + target);
+        folder.Write("kept/shadow", "root's own");
+    }
+    ASSERT_EQ(lchown(inner.c_str(), 65534, 65534), 0);
+    EXPECT_THROW(replace(link, "clock"), EInOutError);
+    EXPECT_EQ(folder.Read("kept/shadow"), "root's own");
+}
+
+TEST(KeepCopy, KeepsTheBytesBesideAndReplacesAnOlderCopy) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "clock.ini";
+    const std::string bytes("\xEF\xBB\xBF"
+                            "1\0"
+                            "0\r",
+                            6);
+    folder.Write("clock.ini", bytes);
+    folder.Write("clock.ini.bad", "older");
+    platform::KeepCopy(path, path + ".bad");
+    EXPECT_EQ(folder.Read("clock.ini.bad"), bytes);
+    // The copy outlives the file's replacement.
+    replace(path, "new");
+    EXPECT_EQ(folder.Read("clock.ini.bad"), bytes);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"clock.ini", "clock.ini.bad"}));
+
+    // A link in the copy's place is replaced, not followed.
+    TempFolder elsewhere;
+    elsewhere.Write("other", "other");
+    unlink((path + ".bad").c_str());
+    ASSERT_EQ(symlink((elsewhere.Path() + "other").c_str(), (path + ".bad").c_str()), 0);
+    platform::KeepCopy(path, path + ".bad");
+    EXPECT_EQ(elsewhere.Read("other"), "other");
+    EXPECT_EQ(folder.Read("clock.ini.bad"), "new");
+
+    // Nothing to keep: no copy.
+    platform::KeepCopy(folder.Path() + "missing", folder.Path() + "missing.bad");
+    EXPECT_FALSE(folder.Names().contains("missing.bad"));
+}
+
+// Where no hard link can be made (the file on another file system), the bytes are copied.
+TEST(KeepCopy, CopiesTheBytesAcrossFileSystems) {
+    TempFolder folder;
+    char shm[] = "/dev/shm/velmora-XXXXXX";
+    const int fd = mkstemp(shm);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = "100\r\n" + std::string(100000, 'x');
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(fd);
+    struct stat a {
+    }, b{};
+    stat(shm, &a);
+    stat(folder.Path().c_str(), &b);
+    if (a.st_dev == b.st_dev) {
+        unlink(shm);
+        GTEST_SKIP() << "/dev/shm and the temporary folder share a file system";
+    }
+    const std::string link = folder.Path() + "clock.ini";
+    ASSERT_EQ(symlink(shm, link.c_str()), 0);
+    platform::KeepCopy(link, link + ".bad");
+    unlink(shm);
+    EXPECT_EQ(folder.Read("clock.ini.bad"), bytes);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"clock.ini", "clock.ini.bad"}));
+}
+
 TEST(FileReplacement, WithoutCommitLeavesTheOldFile) {
     TempFolder folder;
     folder.Write("clock.ini", "old");

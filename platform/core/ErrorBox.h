@@ -19,11 +19,6 @@ QString ApplicationTitle();
 // The error box text: the message, plus "." when its last character sorts after ".".
 QString ErrorBoxText(std::string_view message);
 
-// The box text as the box shows it: long runs without a space (a quoted value of \xNN escapes,
-// a path) get invisible break points, so that the box wraps them instead of growing past the
-// screen.
-QString WrappableText(const QString& text);
-
 // Hands an error to the installed services' error sink.
 void ShowException(const std::exception& error);
 

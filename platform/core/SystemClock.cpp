@@ -1,9 +1,12 @@
 #include "SystemClock.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QTimeZone>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -68,6 +71,47 @@ TDateTime ZoneDateTime(std::int64_t realTime, const QTimeZone& zone) {
     const int time = static_cast<int>(ms);
     return static_cast<double>(days + unixEpochDays) +
            EncodeTime(time / 3600000, time / 60000 % 60, time / 1000 % 60, time % 1000);
+}
+
+namespace {
+
+bool isPlainZoneName(std::string_view id) {
+    if (id.empty() || id.front() == '/' || id.back() == '/' || id.find("//") != id.npos)
+        return false;
+    for (const char c : id) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+' || c == '/';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+} // namespace
+
+bool IsZoneFileId(std::string_view id, const std::string& zoneFolder) {
+    if (QTimeZone::isTimeZoneIdAvailable(QByteArray(id.data(), qsizetype(id.size()))))
+        return true;
+    // Qt opens the file the id names under the zone folder, and a FIFO or a device there would
+    // block it or act on the device; a link may lead out of the folder.
+    if (!isPlainZoneName(id))
+        return false;
+    const std::string path = zoneFolder + std::string(id);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const std::string folder = realPath(zoneFolder);
+    const std::string file = realPath(path);
+    return !folder.empty() && file.starts_with(folder + (folder.ends_with('/') ? "" : "/"));
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {

@@ -3,6 +3,8 @@
 #include "Services.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class QTimeZone;
 
@@ -22,6 +24,15 @@ std::int64_t SystemRealTime();
 
 // The wall date and time in a zone at a moment given in milliseconds since 1970 UTC.
 TDateTime ZoneDateTime(std::int64_t realTime, const QTimeZone& zone);
+
+// The system's folder of zone files, where Qt reads a zone's rules from.
+inline constexpr const char* SystemZoneFolder = "/usr/share/zoneinfo/";
+
+// Whether a zone id can be handed to QTimeZone without anything but a zone file being opened:
+// an id that Qt lists, or one of the plain form (parts of letters, digits, "_", "-" and "+",
+// joined by single "/") whose file in the zone folder (ending in "/") is a regular file
+// inside it. Opens nothing itself.
+bool IsZoneFileId(std::string_view id, const std::string& zoneFolder = SystemZoneFolder);
 
 // Builds a date-time with day count 0 from a time of day.
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);

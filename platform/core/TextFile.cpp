@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -73,17 +75,35 @@ std::string temporaryName(const std::string& path) {
 }
 
 // A file kept elsewhere through a symbolic link is replaced where it lies: renaming over the
-// link would cut it, and the file it points to would never be written again.
+// link would cut it, and the file it points to would never be written again. Only a link of
+// this user's own or of root's is followed, as the kernel's rule for links in shared folders
+// has it: one that another user planted could make a privileged save overwrite any file.
+// Anything else is refused.
 std::string linkTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+    std::string current = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        // A link that leads nowhere is replaced by the file, as it always was.
+        if (::lstat(current.c_str(), &info) != 0)
+            return path;
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            RaiseIoError(EACCES, FileAccess::Creating);
+        if (followed == 40)
+            RaiseIoError(ELOOP, FileAccess::Creating);
+        std::string text(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length < 0 || std::size_t(length) >= text.size())
+            return path;
+        text.resize(std::size_t(length));
+        if (text.starts_with('/')) {
+            current = text;
+        } else {
+            const auto slash = current.rfind('/');
+            current = (slash == std::string::npos ? "" : current.substr(0, slash + 1)) + text;
+        }
+    }
 }
 
 } // namespace
@@ -413,6 +433,73 @@ void FileReplacement::removeLeftovers(const std::string& folder, const std::stri
         fs.Close(fd);
     }
     ::closedir(dir);
+}
+
+void KeepCopy(const std::string& path, const std::string& copyPath) {
+    const std::string source = linkTarget(path);
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return;
+        RaiseIoError(errno, FileAccess::Creating);
+    }
+    if (!S_ISREG(info.st_mode))
+        return;
+    // A second name for the same bytes costs nothing, however large the file; renamed into
+    // place, so an older copy is replaced whole and a link there is not followed.
+    const std::string temporary = temporaryName(copyPath);
+    if (::link(source.c_str(), temporary.c_str()) == 0) {
+        if (CurrentFileSystem().Rename(temporary, copyPath) != 0) {
+            const int error = errno;
+            CurrentFileSystem().Unlink(temporary);
+            RaiseIoError(error, FileAccess::Creating);
+        }
+        return;
+    }
+    // Another file system, or one without hard links: a copy of the bytes, a piece at a time,
+    // since a file that failed to load may be huge.
+    FileSystem& fs = CurrentFileSystem();
+    const int from = fs.Open(source, readFlags, 0);
+    if (from < 0)
+        RaiseIoError(errno, FileAccess::Opening);
+    const int to = fs.Open(temporary, writeFlags | O_CREAT | O_EXCL, 0600);
+    if (to < 0) {
+        const int error = errno;
+        fs.Close(from);
+        RaiseIoError(error, FileAccess::Creating);
+    }
+    const auto fail = [&](int error, FileAccess access) {
+        fs.Close(from);
+        fs.Close(to);
+        fs.Unlink(temporary);
+        RaiseIoError(error, access);
+    };
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t got = fs.Read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(errno, FileAccess::Opening);
+        if (got == 0)
+            break;
+        for (std::size_t done = 0; done < std::size_t(got);) {
+            const ssize_t put = fs.Write(to, buffer.data() + done, std::size_t(got) - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                fail(put < 0 ? errno : EIO, FileAccess::Creating);
+            done += std::size_t(put);
+        }
+    }
+    if (fs.Sync(to) != 0)
+        fail(errno, FileAccess::Creating);
+    fs.Close(from);
+    if (fs.Close(to) != 0 || fs.Rename(temporary, copyPath) != 0) {
+        const int error = errno;
+        fs.Unlink(temporary);
+        RaiseIoError(error, FileAccess::Creating);
+    }
 }
 
 } // namespace platform

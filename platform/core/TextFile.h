@@ -76,9 +76,10 @@ private:
 // which keeps its permission bits. An unwritable old file fails with "File access denied"
 // and is left alone; where the folder refuses a temporary file but the old file is
 // writable, the old file is rewritten in place, the whole new text first and then cut to
-// its length. A symbolic link keeps pointing at the new content. Only a regular file is
-// replaced: a directory fails with "I/O error 21", a device, FIFO or socket with "File access
-// denied". Saves of one folder take turns: each holds a lock on it from its start to its
+// its length. A symbolic link keeps pointing at the new content; a link that belongs to
+// neither this user nor root fails with "File access denied", its target left alone. Only a regular
+// file is replaced: a directory fails with "I/O error 21", a device, FIFO or socket with "File
+// access denied". Saves of one folder take turns: each holds a lock on it from its start to its
 // rename or final truncate. Without Commit nothing is replaced. A commit also removes the
 // temporary files that killed saves of the same file left behind.
 class FileReplacement {
@@ -115,5 +116,10 @@ private:
     bool committed_ = false;
     std::string text_;
 };
+
+// Puts a copy of a file's bytes at copyPath, replacing an older one; a link at copyPath is
+// replaced, not followed. A missing file, or one that is not a regular file, is not copied.
+// A link at path is followed as FileReplacement follows it. Raises EInOutError.
+void KeepCopy(const std::string& path, const std::string& copyPath);
 
 } // namespace platform

@@ -2,10 +2,10 @@
 
 #include "Desktop.h"
 #include "ErrorBox.h"
+#include "ErrorMessageBox.h"
 #include "SystemServices.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -97,7 +97,7 @@ void TApplication::RestoreTopMosts() {
 
 void TApplication::ShowErrorBox(const QString& caption, const QString& text) {
     NormalizeTopMosts();
-    QMessageBox box(QMessageBox::Critical, caption, platform::WrappableText(text), QMessageBox::Ok);
+    TErrorMessageBox box(caption, text);
     box.exec();
     // The main window's repaint after the box releases the level. A window that its clock
     // covers whole gets no paint of its own here, so the release is queued for that moment.

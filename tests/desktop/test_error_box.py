@@ -59,6 +59,28 @@ class StartUpErrorTest(harness.DesktopTestCase):
                 self.assertTrue(clock.info().viewable)
                 clock.stop()
 
+    def test_a_bad_zone_line_is_shown_after_the_ten_lines_fit_the_window(self):
+        # Garbage, and a path to a FIFO that would block whoever opens it for reading.
+        for name in ("garbage", "fifo"):
+            with self.subTest(line=name):
+                clock = harness.Velmora(self.desktop)
+                self.addCleanup(clock.stop)
+                fifo = os.path.join(clock.folder, "tz.fifo")
+                os.mkfifo(fifo)
+                line = b"Not a zone" if name == "garbage" else b"../../../../.." + fifo.encode()
+                original = clock_ini(left=300, top=200, size=300) + line + b"\r\n"
+                with open(clock.ini_path, "wb") as f:
+                    f.write(original)
+                clock.start_past_error_box()
+                self.assertEqual(clock.info().geometry, (300, 200, 300, 300))
+                # The file that failed is kept as it was beside the one the close writes.
+                self.desktop.close_request(clock.window)
+                self.assertEqual(clock.wait_exit(), 0)
+                with open(clock.ini_path + ".bad", "rb") as f:
+                    self.assertEqual(f.read(), original)
+                self.assertEqual(clock.read_clock_ini()[2], b"300")
+                self.assertEqual(len(clock.read_clock_ini()), 10)
+
     def test_a_huge_clock_ini_without_line_ends_is_reported_at_once_in_little_memory(self):
         clock = harness.Velmora(self.desktop)
         self.addCleanup(clock.stop)
