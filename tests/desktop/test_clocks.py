@@ -111,13 +111,24 @@ class SeveralClocksTest(harness.DesktopTestCase):
         anchor = self.keep_stopped(harness.Velmora(self.desktop))
         ini = clock_ini(left=100, top=100, skin=skin) + b"Asia/Tokyo\r\n"
         # 01:02:03 in UTC, which the program's own zone is, is 10:02:03 in Tokyo.
-        clock = self.start_clock(anchor, "Tokyo", ini, fake_time="2026-12-25 01:02:03")
-        self.assertEqual(clock.info().title, f"{TITLE} — Tokyo")
-        shot = clock.wait_stable()
+        clock = self.keep_stopped(ClockOf(self.desktop, anchor, "Tokyo", ini,
+                                          fake_time="2026-12-25 01:02:03"))
         expected, local = full_paints(skin, 225, self.desktop.root_colour,
                                       ["10:02:03", "01:02:03"])
         self.assertNotEqual(expected, local)
-        self.assertEqual(shot._data, expected, "the screen shows no full paint of 10:02:03")
+        clock.start_process()
+        clock.wait_mapped()
+        self.assertEqual(clock.info().title, f"{TITLE} — Tokyo")
+        # From the first frame on, before a tick could mend a wrong one: shots taken as soon as
+        # the window maps.
+        for shot_number in range(5):
+            shot = self.desktop.window_capture(clock.info())
+            if shot._data != expected:
+                wrong = lambda paint: sum(1 for i in range(0, len(paint), 3)
+                                          if paint[i:i + 3] != shot._data[i:i + 3])
+                self.fail(f"shot {shot_number + 1} after the map is no full paint of 10:02:03: "
+                          f"{wrong(expected)} pixels differ from it, {wrong(local)} from the "
+                          "local 01:02:03")
         self.desktop.close_request(clock.window)
         self.assertEqual(clock.wait_exit(), 0)
         self.assertEqual(clock.read_clock_ini()[9:], [skin.encode(), b"Asia/Tokyo"])
