@@ -671,9 +671,8 @@ TEST_F(SettingsZoneTest, AChosenZoneShowsAtOnceCancelUndoesItAndAcceptWritesIt) 
 TEST_F(SettingsZoneTest, TheClockShowsAChosenZonesTimeBeforeItsNextTick) {
     services.SetNow([] { return 46000 + platform::EncodeTime(12, 34, 56, 0); });
     // 03:04:05 UTC: 05:04:05 in Berlin, 23:04:05 the evening before in New York.
-    services.SetRealTime([] {
-        return QDateTime(QDate(2026, 7, 1), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch();
-    });
+    services.SetRealTime(
+        [] { return QDateTime(QDate(2026, 7, 1), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch(); });
     const auto shown = [this] {
         const platform::TimeParts p = platform::DecodeTime(clock().DisplayTime());
         return p.Hour * 10000 + p.Minute * 100 + p.Second;
