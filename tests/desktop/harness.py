@@ -758,7 +758,8 @@ class Velmora:
     def wait_stable(self, timeout=10):
         """Waits until two captures of the window in a row are the same, and gives the last.
 
-        Lets the start-up's first frames (before the key mask or the skin arrive) pass.
+        Use wait_face or wait_frame instead: on a fast machine the first steady picture can be
+        a wrong first frame, and on a slow one a tick can come between two captures.
         """
         last = [None]
 
