@@ -64,9 +64,9 @@ std::optional<std::string> ClaimNextFreeClock(SettingsFolders folders, TClockLoc
 // clock, after a line that says so.
 std::optional<int> ClaimClock(TClockLock& lock, const SettingsFolders& folders);
 
-// The places of the other clocks that run from the settings folder, as their files give them
-// (where each was placed, or last saved): a clock runs while its lock is held. A default clock
-// that runs before its first file is written stands at the default place.
+// The places of this user's other clocks that run from the settings folder, as their files
+// give them (where each was placed, or last saved): a clock runs while its lock is held. A
+// default clock that runs before its first file is written stands at the default place.
 std::vector<QRect> RunningClockPlaces(const SettingsFolders& folders);
 
 // For a named clock that starts without a settings file (a new name, --new-clock): writes its

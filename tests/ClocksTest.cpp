@@ -158,6 +158,13 @@ TEST_F(ClockLockTest, ANewClockWritesItsFirstFileAtAFreePlaceBesideTheRunningClo
     TClockLock broken;
     ASSERT_EQ(broken.Claim(named("Broken")), TClockLock::TClaim::clClaimed);
     ASSERT_EQ(self.Claim(named("New")), TClockLock::TClaim::clClaimed);
+    // Another user's clock in a shared folder is not this user's (the lock file says whose).
+    TClockLock theirs;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(theirs.Claim(named("Theirs")), TClockLock::TClaim::clClaimed);
+        folder.Write("clock-Theirs.ini", "566\r\n40\r\n225\r\n");
+        ASSERT_EQ(::chown((folder.Path() + ".clock-Theirs.ini.lock").c_str(), 65534, 65534), 0);
+    }
     std::vector<QRect> places = RunningClockPlaces(named("New"));
     std::sort(places.begin(), places.end(),
               [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
