@@ -61,8 +61,9 @@ class CallgrindDesktop(harness.Desktop):
 
 def total_and_functions(path, count):
     """The dump's total instructions and its costliest functions (exclusive)."""
-    out = subprocess.run(["callgrind_annotate", "--inclusive=no", path], check=True,
-                         capture_output=True, text=True).stdout
+    # callgrind_annotate lists functions only until 99 % of the cost is shown unless told.
+    out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", path],
+                         check=True, capture_output=True, text=True).stdout
     total, functions = 0, []
     for line in out.splitlines():
         parts = line.split()
