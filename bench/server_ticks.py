@@ -72,6 +72,10 @@ def total_and_functions(path, count):
         if "PROGRAM TOTALS" in line:
             total = int(parts[0].replace(",", ""))
         elif total and parts[0].replace(",", "").isdigit() and len(functions) < count:
+            # A dump taken while the program runs gives the calls still in progress (main,
+            # the event loop) the whole cost as their own.
+            if int(parts[0].replace(",", "")) >= total:
+                continue
             functions.append((int(parts[0].replace(",", "")), " ".join(parts[2:])
                               if parts[1].startswith("(") else " ".join(parts[1:])))
     return total, functions
