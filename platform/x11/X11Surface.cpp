@@ -2,6 +2,7 @@
 
 #include "ChangedRects.h"
 #include "CompositorWatch.h"
+#include "ErrorBox.h"
 #include "HoleShape.h"
 #include "HoleWindow.h"
 #include "KeyShape.h"
@@ -9,7 +10,7 @@
 #include "WindowSystem.h"
 #include "X11Connection.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QImage>
 #include <QRegion>
@@ -116,6 +117,12 @@ public:
         : QObject(window), window_(window), key_(key & 0xFFFFFFu), x_(x), c_(x.get()) {
         surfaces().push_back(this);
         window->installEventFilter(this);
+        // The frame goes when the event loop has nothing left to do, in the wake-up of the
+        // tick that asked for it: a posted request would wake the loop once more. The
+        // invalidations of one pass of the loop make one frame.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
+                    platform::Guard([this] { paintPending(); }));
     }
 
     ~KeyedSurface() override {
@@ -128,11 +135,6 @@ public:
     // The region in the window's logical pixels.
     void Invalidate(const QRect& logical) {
         pending_ += nativeCover(logical, window_->devicePixelRatio());
-        if (posted_)
-            return;
-        posted_ = true;
-        // Low priority, as Qt posts its own update requests: input and timers go first.
-        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     }
 
     bool Rendering() const { return rendering_; }
@@ -164,19 +166,17 @@ protected:
         return false;
     }
 
-    bool event(QEvent* event) override {
-        if (event->type() != QEvent::UpdateRequest)
-            return QObject::event(event);
-        posted_ = false;
+private:
+    void paintPending() {
+        if (pending_.isEmpty())
+            return;
         QRegion region = pending_;
         pending_ = QRegion();
         // A new native window or size is painted whole.
         if (window_->isVisible() && prepare())
             paint(fresh_ ? QRegion(QRect(QPoint(), size_)) : region);
-        return true;
     }
 
-private:
     // Makes the child window and pixmap for Qt's current native window and its size in
     // device pixels; a new native window, size or ratio starts from an empty shape and a
     // whole frame.
@@ -704,7 +704,6 @@ private:
     QRegion pending_;
     // The composition count of each control's picture as this surface last sent it.
     std::vector<std::pair<const PictureSource*, std::uint64_t>> sent_;
-    bool posted_ = false;
     bool rendering_ = false;
     bool fresh_ = true;
     bool newShape_ = true;

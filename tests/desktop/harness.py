@@ -17,6 +17,7 @@ holds the velmora executable and its Skins folder).
 
 import ctypes
 import datetime
+import fcntl
 import hashlib
 import os
 import pwd
@@ -46,9 +47,48 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
+def _numbers(text):
+    """The numbers of a list such as "4-7,12"."""
+    numbers = []
+    for part in filter(None, (p.strip() for p in text.split(","))):
+        first, _, last = part.partition("-")
+        numbers.extend(range(int(first), int(last or first) + 1))
+    return numbers
+
+
+# On a shared machine runs keep apart: VELMORA_TEST_DISPLAYS ("200-299") is the range of
+# display numbers this harness takes from, and VELMORA_TEST_CPUS ("4-7") the CPUs that every
+# process it starts runs on. Unset, Xvfb takes the first free number and nothing is pinned.
+DISPLAY_RANGE = _numbers(os.environ.get("VELMORA_TEST_DISPLAYS", ""))
+CPU_SET = set(_numbers(os.environ.get("VELMORA_TEST_CPUS", "")))
+
+
 def _die_with_parent():
     # A harness killed by a test timeout cannot run its cleanups; its children then go too.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+    if CPU_SET:
+        os.sched_setaffinity(0, CPU_SET)
+
+
+def _free_display(desktop):
+    """The first number of DISPLAY_RANGE that no server holds, as Xvfb's argument; none
+    without a range. A lock on a file of that number, held by the desktop until it stops (or
+    its process ends), keeps harnesses that start at the same moment from choosing alike."""
+    for number in DISPLAY_RANGE:
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        claim = os.open(f"/tmp/.velmora-display-{number}", os.O_RDWR | os.O_CREAT, 0o666)
+        try:
+            fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            os.close(claim)
+            continue
+        desktop._display_claim = claim
+        return [f":{number}"]
+    if DISPLAY_RANGE:
+        raise RuntimeError(f"no free display in VELMORA_TEST_DISPLAYS "
+                           f"({os.environ['VELMORA_TEST_DISPLAYS']})")
+    return []
 
 
 def build_dir():
@@ -332,7 +372,8 @@ class Desktop:
     def run(self, *argv, check=True, timeout=10, input=None):
         """Runs a short tool on this display and gives its standard output as text."""
         result = subprocess.run(argv, env=self.env, capture_output=True,
-                                timeout=timeout * TIMEOUT_SCALE, input=input, check=False)
+                                timeout=timeout * TIMEOUT_SCALE, input=input, check=False,
+                                preexec_fn=_die_with_parent if CPU_SET else None)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
                                f"{result.stderr.decode(errors='replace').strip()}")
@@ -344,7 +385,8 @@ class Desktop:
         try:
             # -displayfd lets the server take the first free number itself, with no race
             # against other tests choosing at the same moment.
-            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten",
+            xvfb = self.spawn(["Xvfb", *_free_display(self), "-displayfd", str(write_end),
+                               "-noreset", "-nolisten",
                                "tcp", "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
                                *self.server_args],
                               env=dict(os.environ), pass_fds=(write_end,),
@@ -394,6 +436,9 @@ class Desktop:
         """Ends every process this desktop started, last started first, by pid."""
         while self._processes:
             stop_process(self._processes.pop())
+        if getattr(self, "_display_claim", None) is not None:
+            os.close(self._display_claim)
+            self._display_claim = None
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def private_fontconfig(self):
