@@ -306,9 +306,9 @@ private:
             const QRect area = QRect(at, pictureSize) & QRect(QPoint(), size_);
             const QImage* picture = source->Picture();
             // A control with no picture of its own, one composed at another ratio, or one with
-            // children, Qt draws below.
+            // children drawn inside it, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
-                control->findChild<QWidget*>() || !picture || picture->size() != pictureSize ||
+                hasInnerChild(control) || !picture || picture->size() != pictureSize ||
                 picture->format() != QImage::Format_RGB32)
                 continue;
             // The pixmap holds the control's previous picture only when this surface sent
@@ -339,14 +339,38 @@ private:
             QRegion logical;
             for (const QRect& r : rest)
                 logical += logicalCover(r, ratio_);
-            window_->render(windowImage(), logical.boundingRect().topLeft(), logical,
-                            QWidget::DrawChildren);
+            renderTree(window_, QPoint(), logical, QWidget::DrawWindowBackground);
             for (const QRect& r : rest)
                 pieces_.push_back({r, &image_, QPoint()});
         }
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    // Qt's render leaves out the children of a widget whose updates are off, as this
+    // window's are: each widget of the tree is rendered by itself, at its place in the
+    // window (logical pixels).
+    void renderTree(QWidget* widget, const QPoint& at, const QRegion& logical,
+                    QWidget::RenderFlags flags) {
+        const QRegion own = (logical & QRect(at, widget->size())).translated(-at);
+        if (own.isEmpty())
+            return;
+        widget->render(windowImage(), at + own.boundingRect().topLeft(), own, flags);
+        for (QObject* child : widget->children()) {
+            auto* inner = qobject_cast<QWidget*>(child);
+            if (inner && !inner->isWindow() && inner->isVisible())
+                renderTree(inner, at + inner->pos(), logical, {});
+        }
+    }
+
+    // Whether a child widget is drawn inside the control. A window whose parent it is (its
+    // tooltip) is not: the surface still sends the control's own picture.
+    static bool hasInnerChild(const QWidget* control) {
+        for (const QObject* child : control->children())
+            if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+                return true;
+        return false;
     }
 
     // The window's controls that keep their own picture, found again only after its
