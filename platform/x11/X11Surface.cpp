@@ -13,7 +13,10 @@
 #include <QEvent>
 #include <QImage>
 #include <QRegion>
+#include <QScreen>
+#include <QSurfaceFormat>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -75,6 +78,26 @@ bool hasArgbVisual(xcb_connection_t* c) {
                     return true;
         }
     return false;
+}
+
+// The depth of the native window that Qt makes for a top-level widget on the screen, with or
+// without an alpha channel: Qt matches a visual to the screen's own formats (on a 16-bit
+// screen it passes over a 32-bit ARGB visual), so the depth is read off a window that Qt makes
+// alike and drops at once; 0 when there is none.
+std::uint8_t qtWindowDepth(xcb_connection_t* c, QScreen* screen, bool alpha) {
+    QWindow probe(screen);
+    probe.setSurfaceType(QSurface::RasterSurface);
+    QSurfaceFormat format = probe.requestedFormat();
+    if (alpha)
+        format.setAlphaBufferSize(8);
+    probe.setFormat(format);
+    probe.create();
+    const auto id = static_cast<xcb_window_t>(probe.winId());
+    if (id == XCB_WINDOW_NONE)
+        return 0;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    return geometry ? geometry->depth : 0;
 }
 
 // Qt's window and everything the server holds for it count in device pixels; the widgets
@@ -774,9 +797,13 @@ bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection) {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     if (!shape || !shape->present)
         return false;
-    // A 32-bit visual, where there is one: compositors then draw no shadow around the dial
-    // and repaint what lies beneath its transparent pixels.
-    if (hasArgbVisual(c))
+    // The depths this writes, 24 and 32; a screen of another depth (16) goes to Qt.
+    const std::uint8_t plain = qtWindowDepth(c, window->screen(), false);
+    if (plain != 24 && plain != 32)
+        return false;
+    // A 32-bit visual, where Qt gives the window one: compositors then draw no shadow around
+    // the dial and repaint what lies beneath its transparent pixels.
+    if (hasArgbVisual(c) && qtWindowDepth(c, window->screen(), true) == 32)
         window->setAttribute(Qt::WA_TranslucentBackground);
     new KeyedSurface(window, key, connection);
     // Qt's own paints of the window would never show; without them Qt never fills its
