@@ -606,7 +606,9 @@ private:
         const auto xRects = [](const std::vector<ShapeRect>& from,
                                std::vector<xcb_rectangle_t>& out) {
             out.resize(from.size());
-            std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
+            // An empty vector's data() may be null, which memcpy must never be given.
+            if (!from.empty())
+                std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
         };
         xRects(change_.Added, add_);
         xRects(change_.Removed, remove_);
