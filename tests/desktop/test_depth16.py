@@ -2,12 +2,11 @@
 backend paints it, and every second the screen shows a full paint in the screen's colours."""
 
 import os
-import time
 import unittest
 
 import harness
 from harness import FUCHSIA, clock_ini
-from test_frames import full_paints, hms
+from test_frames import FramesTest, full_paints
 
 SIZE = 225
 
@@ -43,17 +42,7 @@ class Depth16Test(harness.DesktopTestCase):
                                                               str(clock.window)))
                 # The desktop's colour as this screen shows it, read beside the clock.
                 root = read_back(self.desktop.capture(600, 600, 1, 1).pixel(0, 0))
-                taken = []
-                second = int(time.time())
-                while len(taken) < self.SECONDS:
-                    while int(time.time()) == second:
-                        time.sleep(0.02)
-                    second = int(time.time())
-                    time.sleep(max(0.0, second + 0.6 - time.time()))
-                    before = time.time()
-                    shot = self.desktop.capture(40, 30, SIZE, SIZE)
-                    after = time.time()
-                    taken.append((shot, {hms(t) for t in (before - 1, before, after)}))
+                taken = FramesTest.captures(self, clock, SIZE)
                 clock.stop()
                 names = sorted(set().union(*(c for _, c in taken)))
                 paints = dict(zip(names, full_paints(skin, SIZE, FUCHSIA, names)))

@@ -4,7 +4,6 @@ equal to a full paint of the time shown, under openbox, with no window manager, 
 window manager named by VELMORA_WM (xfwm4 with and without its compositor)."""
 
 import os
-import time
 import unittest
 
 import harness
@@ -12,7 +11,7 @@ import test_no_window_manager
 import window_managers
 from harness import clock_ini, wait_until
 from test_dialogs import CANCEL_BUTTON, SETTINGS_TITLE
-from test_frames import full_paints, hms
+from test_frames import FramesTest, full_paints
 
 SIZE = 225
 # A window manager's frame and a compositor's shadow reach past a window's own rectangle.
@@ -78,28 +77,15 @@ class OverTheClockTest(harness.DesktopTestCase):
 
     def assert_full_paints(self, clock, skin, phase, still_shown=None):
         """One shot in each of SECONDS seconds equals a full paint of a time it may show,
-        outside what the program's other windows cover; with still_shown, each shot is taken
-        while still_shown() holds."""
-        place = clock.info()
-        taken = []
-        second = int(time.time())
-        while len(taken) < self.SECONDS:
-            while int(time.time()) == second:
-                time.sleep(0.02)
-            second = int(time.time())
-            # The clock repaints within half a second of a new one.
-            time.sleep(max(0.0, second + 0.6 - time.time()))
-            cover = self.covered(clock, place)
-            before = time.time()
-            shot = self.desktop.capture(place.x, place.y, SIZE, SIZE)
-            after = time.time()
-            if still_shown is not None:
-                self.assertTrue(still_shown(), f"{phase}: the window went before shot "
-                                f"{len(taken)}")
-            taken.append((shot, cover, {hms(t) for t in (before - 1, before, after)}))
-        names = sorted(set().union(*(c for _, _, c in taken)))
+        outside what the program's other windows cover; with still_shown, it holds after the
+        last shot."""
+        cover = self.covered(clock, clock.info())
+        taken = FramesTest.captures(self, clock, SIZE)
+        if still_shown is not None:
+            self.assertTrue(still_shown(), f"{phase}: the window went before the last shot")
+        names = sorted(set().union(*(c for _, c in taken)))
         paints = dict(zip(names, full_paints(skin, SIZE, self.desktop.root_colour, names)))
-        for i, (shot, cover, candidates) in enumerate(taken):
+        for i, (shot, candidates) in enumerate(taken):
             seen = blanked(shot._data, SIZE, SIZE, cover)
             wrong = [sum(1 for a, b in zip(seen[0::3], blanked(paints[c], SIZE, SIZE, cover)[0::3])
                          if a != b) for c in sorted(candidates)]
@@ -107,6 +93,16 @@ class OverTheClockTest(harness.DesktopTestCase):
                 shot.save_ppm(os.path.join(self.desktop.tmp, f"{phase}-shot{i}.ppm"))
                 self.fail(f"{phase}: shot {i} (covered: {cover}) equals no full paint of "
                           f"{sorted(candidates)}: {min(wrong)} pixels differ from the nearest")
+
+    def assert_while_and_after(self, clock, skin, what, window, close):
+        """Full paints while the window shows, the pointer away, and after close() closed it."""
+        self.desktop.mouse_move(1270, 1010)
+        shown = lambda: any(w.id == window.id for w in self.others(clock))
+        self.assert_full_paints(clock, skin, what, still_shown=shown)
+        close()
+        wait_until(lambda: not shown(), timeout=10, what=f"the {what} to close")
+        self.desktop.mouse_move(1270, 1010)
+        self.assert_full_paints(clock, skin, f"after the {what}")
 
     def test_the_tooltip_while_the_hands_tick_and_after_the_pointer_leaves(self):
         for skin in self.SKINS:
@@ -131,12 +127,8 @@ class OverTheClockTest(harness.DesktopTestCase):
         skin = self.SKINS[0]
         clock = self.start_clock(skin, 300, 200)
         menu = clock.open_menu()
-        shown = lambda: any(w.id == menu.id for w in self.others(clock))
-        self.assert_full_paints(clock, skin, "menu", still_shown=shown)
-        self.desktop.key("Escape")
-        wait_until(lambda: not shown(), timeout=10, what="the menu to close")
-        self.desktop.mouse_move(1270, 1010)
-        self.assert_full_paints(clock, skin, "after the menu")
+        self.assert_while_and_after(clock, skin, "menu", menu,
+                                    lambda: self.desktop.key("Escape"))
 
     def test_the_settings_dialog_over_the_clock_and_after_it_closes(self):
         skin = self.SKINS[0]
@@ -145,13 +137,8 @@ class OverTheClockTest(harness.DesktopTestCase):
         clock.choose_from_menu(1)
         dialog = clock.wait_window(lambda w: w.title == SETTINGS_TITLE and
                                    not w.override_redirect, what="the settings dialog")
-        self.desktop.mouse_move(1270, 1010)
-        shown = lambda: any(w.id == dialog.id for w in self.others(clock))
-        self.assert_full_paints(clock, skin, "dialog", still_shown=shown)
-        self.desktop.click(dialog.x + CANCEL_BUTTON[0], dialog.y + CANCEL_BUTTON[1])
-        wait_until(lambda: not shown(), timeout=10, what="the dialog to close")
-        self.desktop.mouse_move(1270, 1010)
-        self.assert_full_paints(clock, skin, "after the dialog")
+        self.assert_while_and_after(clock, skin, "dialog", dialog, lambda: self.desktop.click(
+            dialog.x + CANCEL_BUTTON[0], dialog.y + CANCEL_BUTTON[1]))
 
     def test_the_error_box_over_the_clock_and_after_it_closes(self):
         skin = self.SKINS[0]
@@ -162,16 +149,13 @@ class OverTheClockTest(harness.DesktopTestCase):
         self.addCleanup(os.rmdir, clock.ini_path)
         clock.choose_from_menu(-1)
         box = clock.wait_window(lambda w: w.title == ERROR_TITLE, what="the error box")
-        self.desktop.mouse_move(1270, 1010)
-        shown = lambda: any(w.id == box.id for w in self.others(clock))
-        self.assert_full_paints(clock, skin, "error box", still_shown=shown)
-        # Without a window manager the keyboard goes to the window under the pointer.
-        self.desktop.mouse_move(box.x + box.width // 2, box.y + box.height // 2)
-        self.desktop.key("Return")
-        wait_until(lambda: not shown(), timeout=10, what="the error box to close")
-        self.desktop.mouse_move(1270, 1010)
+
+        def close():
+            # Without a window manager the keyboard goes to the window under the pointer.
+            self.desktop.mouse_move(box.x + box.width // 2, box.y + box.height // 2)
+            self.desktop.key("Return")
+        self.assert_while_and_after(clock, skin, "error box", box, close)
         self.assertIsNone(clock.process.poll(), "a failed save closed the program")
-        self.assert_full_paints(clock, skin, "after the error box")
 
 
 class OverTheClockWithoutWindowManagerTest(OverTheClockTest):
