@@ -197,7 +197,8 @@ public:
 
     // FaceBuffer in the analog display, for a window that shows it itself.
     const QImage* Picture() const override;
-    // The analog picture without its hands, and the disc that the hands can sweep.
+    // The analog picture without its hands, and every pixel that the hands and the cap can
+    // cover, on a wide or tall control too.
     QImage StillPicture() override;
     QRegion MovingArea() const override;
 

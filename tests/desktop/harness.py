@@ -326,9 +326,11 @@ class Desktop:
     through run(); long-lived programs through spawn(), which stop() also ends.
     """
 
-    def __init__(self, root_colour=ROOT_COLOUR, screen=SCREEN_SIZE, server_args=()):
+    def __init__(self, root_colour=ROOT_COLOUR, screen=SCREEN_SIZE, server_args=(), depth=24):
         self.root_colour = root_colour
         self.screen = screen
+        # The screen's depth in bits; at 16 the screen shows each colour to 5, 6 and 5 bits.
+        self.depth = depth
         # More arguments for Xvfb, such as "-extension", "Composite" (no 32-bit visual then).
         self.server_args = list(server_args)
         self.display = None
@@ -386,8 +388,8 @@ class Desktop:
             # -displayfd lets the server take the first free number itself, with no race
             # against other tests choosing at the same moment.
             xvfb = self.spawn(["Xvfb", *_free_display(self), "-displayfd", str(write_end),
-                               "-noreset", "-nolisten",
-                               "tcp", "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
+                               "-noreset", "-nolisten", "tcp", "-screen", "0",
+                               f"{self.screen[0]}x{self.screen[1]}x{self.depth}",
                                *self.server_args],
                               env=dict(os.environ), pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
