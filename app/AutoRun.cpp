@@ -39,8 +39,13 @@ std::string keyFileString(const std::string& text) {
 
 std::string DesktopEntryExec(const std::string& path) {
     std::string exec = DesktopEntryArgument(path);
-    if (!ClockName.empty())
-        exec += " " + DesktopEntryArgument("--clock") + " " + DesktopEntryArgument(ClockName);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of " " + a temporary string.
+    if (!ClockName.empty()) {
+        exec += ' ';
+        exec += DesktopEntryArgument("--clock");
+        exec += ' ';
+        exec += DesktopEntryArgument(ClockName);
+    }
     return exec;
 }
 

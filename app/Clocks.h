@@ -3,9 +3,11 @@
 #include "SettingsFile.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The clock this process runs: empty for the default clock (clock.ini), else the name given
 // with --clock, as UTF-8.
@@ -61,3 +63,14 @@ std::optional<std::string> ClaimNextFreeClock(SettingsFolders folders, TClockLoc
 // exit status when the program is to end here: 0 when another process already runs the
 // clock, after a line that says so.
 std::optional<int> ClaimClock(TClockLock& lock, const SettingsFolders& folders);
+
+// The places of this user's other clocks that run from the settings folder, as their files
+// give them (where each was placed, or last saved): a clock runs while its lock is held. A
+// default clock that runs before its first file is written stands at the default place.
+std::vector<QRect> RunningClockPlaces(const SettingsFolders& folders);
+
+// For a named clock that starts without a settings file (a new name, --new-clock): writes its
+// first file, the defaults at the first free place (NewClockPlace) among the running clocks
+// on the screens' available areas. The default clock's first start keeps the default place.
+// A file that cannot be written is left to the load, which reports it as ever.
+void PlaceNewClock(const SettingsFolders& folders);

@@ -178,3 +178,7 @@ void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folde
 void WriteDefaultSettings(const SettingsFolders& folders) {
     writeValues(DefaultSettings, folders);
 }
+
+void WriteSettingsValues(const SettingsValues& values, const SettingsFolders& folders) {
+    writeValues(values, folders);
+}

@@ -115,3 +115,5 @@ void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders);
 void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders);
 // Replaces clock.ini with the default file; changes nothing in memory. Raises on failure.
 void WriteDefaultSettings(const SettingsFolders& folders);
+// Replaces clock.ini with these values. Raises on failure.
+void WriteSettingsValues(const SettingsValues& values, const SettingsFolders& folders);

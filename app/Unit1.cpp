@@ -246,6 +246,7 @@ void TForm1::ShowClockIdentity() {
 void TForm1::FormCreate() {
     InstallDir = ExecutableDirectory();
     ChooseFileLayout(InstallDir);
+    PlaceNewClock(ProgramFolders());
     LoadSettings();
 }
 

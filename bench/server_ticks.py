@@ -16,6 +16,7 @@ the functions that cost most (where symbols are installed).
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -69,18 +70,23 @@ class CallgrindDesktop(harness.Desktop):
 
 def total_and_functions(path, count):
     """The dump's total instructions and its costliest functions (exclusive)."""
-    out = subprocess.run(["callgrind_annotate", "--inclusive=no", path], check=True,
-                         capture_output=True, text=True).stdout
+    # callgrind_annotate lists functions only until 99 % of the cost is shown unless told.
+    out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", path],
+                         check=True, capture_output=True, text=True).stdout
     total, functions = 0, []
     for line in out.splitlines():
-        parts = line.split()
-        if not parts:
-            continue
         if "PROGRAM TOTALS" in line:
-            total = int(parts[0].replace(",", ""))
-        elif total and parts[0].replace(",", "").isdigit() and len(functions) < count:
-            functions.append((int(parts[0].replace(",", "")), " ".join(parts[2:])
-                              if parts[1].startswith("(") else " ".join(parts[1:])))
+            total = int(line.split()[0].replace(",", ""))
+            continue
+        # "1,234 (12.34%)  file:function [object]", the share padded inside its brackets.
+        cost = re.match(r"\s*([\d,]+)\s+\(\s*[\d.]+%\)\s+(.*)", line)
+        if not total or not cost or len(functions) >= count:
+            continue
+        n = int(cost.group(1).replace(",", ""))
+        # A dump taken while the program runs gives the calls still in progress (main,
+        # the event loop) the whole cost as their own.
+        if n < total:
+            functions.append((n, cost.group(2)))
     return total, functions
 
 

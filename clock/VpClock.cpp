@@ -393,6 +393,12 @@ void TVpCustomClock::SetTimeZone(const QByteArray& value) {
     }
     timeZoneId_ = value;
     timeZone_ = zone;
+    // A running wall clock shows the new zone's time at once, as its activation does: without
+    // the offsets, which the next tick applies.
+    if (active_ && !Loading() && clockMode_ == cmClock) {
+        displayTime_ = WallTime();
+        ShowDigitalTime();
+    }
     Invalidate();
 }
 

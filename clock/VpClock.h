@@ -147,7 +147,8 @@ public:
     int SecondOffset() const { return secondOffset_; }
     void SetSecondOffset(int value);
     // The IANA id of the zone whose wall time the clock shows; empty for the local time. An
-    // id that names no zone is ignored. Shows from the next tick, as an offset does.
+    // id that names no zone is ignored. A running wall clock shows the zone's time at once, as
+    // at activation (the offsets from the next tick).
     QByteArray TimeZone() const { return timeZoneId_; }
     void SetTimeZone(const QByteArray& value);
 
@@ -196,7 +197,8 @@ public:
 
     // FaceBuffer in the analog display, for a window that shows it itself.
     const QImage* Picture() const override;
-    // The analog picture without its hands, and the disc that the hands can sweep.
+    // The analog picture without its hands, and every pixel that the hands and the cap can
+    // cover, on a wide or tall control too.
     QImage StillPicture() override;
     QRegion MovingArea() const override;
 

@@ -97,9 +97,22 @@ double AngleRadians(int degrees) {
 }
 
 THandTurn HandTurnOf(THandKind kind, const platform::TimeParts& time) {
-    const double alpha = AngleRadians(HandDegrees(HandPosition(kind, time)));
+    return HandTurnAt(HandPosition(kind, time));
+}
+
+THandTurn HandTurnAt(int position) {
+    const double alpha = AngleRadians(HandDegrees(position));
     const long double theta = static_cast<long double>(alpha) - piOver2;
     return {::cosl(theta), ::sinl(theta)};
+}
+
+std::array<TRect, kHandPositions> HandSweep(const TFaceFrame& frame, int length, int width,
+                                            double ratio) {
+    std::array<TRect, kHandPositions> boxes;
+    for (int p = 0; p < kHandPositions; ++p)
+        boxes[static_cast<std::size_t>(p)] =
+            OutlineBox(HandOutline(frame, HandTurnAt(p), length, width, ratio));
+    return boxes;
 }
 
 TPoint RotateHandPoint(const TFaceFrame& frame, const THandTurn& turn, TPoint point) {

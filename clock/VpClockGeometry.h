@@ -67,6 +67,8 @@ struct THandTurn {
 // The turn of a hand: theta = alpha - pi/2, formed in extended precision from the double alpha
 // of HandDegrees(HandPosition(kind, time)).
 THandTurn HandTurnOf(THandKind kind, const platform::TimeParts& time);
+// The turn of a hand at a position P (0..59).
+THandTurn HandTurnAt(int position);
 
 // Turns a point about the centre by the turn, clockwise on a screen whose y axis points down,
 // then stretches the horizontal (wide control) or vertical (tall control) offset.
@@ -84,6 +86,13 @@ THandOutline HandOutline(const TFaceFrame& frame, const THandTurn& turn, int len
 
 // The box that a hand drawn with this outline covers: every vertex, fill and edge pixel.
 TRect OutlineBox(const THandOutline& outline);
+
+// The positions a hand takes, P = 0..59.
+constexpr int kHandPositions = 60;
+// The boxes of a hand's outlines at each of its positions: every pixel that the hand can cover,
+// on a wide or tall control too, where the turned hand is stretched.
+std::array<TRect, kHandPositions> HandSweep(const TFaceFrame& frame, int length, int width,
+                                            double ratio = 1.0);
 
 // The same pixels in bands of the rows k * rows to (k + 1) * rows - 1, each as narrow as the
 // hand is in those rows: a slanted hand covers only a strip of its box, and two outlines'

@@ -152,15 +152,17 @@ QRegion TVpCustomClock::MovingArea() const {
     const cg::TFaceFrame frame = cg::FaceFrame(picture.Width(), picture.Height());
     const int lengths[] = {o.HourHandLength(), o.MinuteHandLength(), o.SecondHandLength()};
     const int widths[] = {o.HourHandWidth(), o.MinuteHandWidth(), o.SecondHandWidth()};
-    // The cap lies within r/25 and a few pixels of the centre.
-    double reach = frame.R / 25.0 + cg::ScaledLength(2, pixelRatio_);
+    // Each box a pixel wider on every side: a margin for the cap's outline and the hands'
+    // edges. The hands' boxes cover the stretched hands of a wide or tall control too.
+    const auto grown = [](TRect r) {
+        return QRect(r.Left - 1, r.Top - 1, r.Width() + 2, r.Height() + 2);
+    };
+    QRegion area(grown(cg::CapBox(frame, pixelRatio_)));
     for (std::size_t i = 0; i < 3; ++i)
-        for (const TPoint& p :
-             cg::HandLayout(frame, cg::HandLength(lengths[i], frame.R), widths[i], pixelRatio_))
-            reach = std::max(reach, std::hypot(double(p.X - frame.Cx), double(p.Y - frame.Cy)));
-    // A turned point rounds to the nearest pixel, and a polygon's edge is a pixel wide.
-    const int r = static_cast<int>(std::ceil(reach)) + 2;
-    return QRegion(QRect(frame.Cx - r, frame.Cy - r, 2 * r + 1, 2 * r + 1), QRegion::Ellipse);
+        for (const TRect& box :
+             cg::HandSweep(frame, cg::HandLength(lengths[i], frame.R), widths[i], pixelRatio_))
+            area += grown(box);
+    return area & QRect(0, 0, picture.Width(), picture.Height());
 }
 
 void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hands) {

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that Velmora needs, and only those that are missing.
 # Usage: scripts/deps.sh              building, running and every test (scripts/test.sh)
 #        scripts/deps.sh --run        building and running only (scripts/run.sh)
+#        scripts/deps.sh --package    building, running and the Debian package (scripts/package.sh)
 #        scripts/deps.sh --fuzz       the tests' set and clang with libFuzzer (scripts/fuzz.sh)
 #        scripts/deps.sh --desktops   the tests' set and the other window managers and
 #                                     compositors that ctest --preset desktops tries
@@ -19,7 +20,7 @@ packages=(
 )
 purpose="building and running Velmora"
 # The tests and scripts/measure.py run the clock under picom too, a compositor.
-if [[ "$mode" != --run ]]; then
+if [[ "$mode" != --run && "$mode" != --package ]]; then
   packages+=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox picom xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
@@ -30,6 +31,12 @@ if [[ "$mode" != --run ]]; then
 fi
 case "$mode" in
   --run | --test) ;;
+  --package)
+    # cpack's shared-library dependencies (dpkg-shlibdeps, file), stripping and readelf, the
+    # hardening flags (dpkg-buildflags) and the package's check.
+    packages+=(dpkg-dev file binutils lintian)
+    purpose="packaging Velmora"
+    ;;
   --fuzz)
     packages+=(clang libclang-rt-14-dev llvm-14)
     purpose="fuzzing Velmora"
@@ -40,7 +47,7 @@ case "$mode" in
     purpose="testing Velmora under other window managers and compositors"
     ;;
   *)
-    echo "usage: scripts/deps.sh [--run | --fuzz | --desktops]" >&2
+    echo "usage: scripts/deps.sh [--run | --package | --fuzz | --desktops]" >&2
     exit 2
     ;;
 esac

@@ -1,25 +1,30 @@
 #!/usr/bin/env python3
-"""Measures what the clock costs on a desktop, beside xclock and a bare Qt clock.
+"""Measures what the clock costs on a desktop, side by side with xclock and a bare Qt clock.
 
-On one Xvfb with openbox, each program runs in turn for a minute (after a short warm-up),
-the rounds interleaved: velmora at 225 px with the Classic skin, at 450 px and at 225 px on a
-device pixel ratio of 2 (QT_SCALE_FACTOR=2, the same pixels; judged against the 450 one), and
-at 600 px with Classic and with Ring (a see-through centre), and `xclock -analog -update 1`
-and tools/bare_clock at 225 and 600 px; then, on a second Xvfb with openbox and picom (the
-xrender backend), velmora at 600 px with Ring and with Classic and xclock at 600 px, the
-compositor's CPU counted in their sums. With --baseline-build, another build's velmora runs
-the same cases beside them. For each it reports CPU time per minute (all threads, utime + stime from /proc)
-of the program and of the X server during that minute, resident memory (VmRSS) at its end,
-and voluntary context switches per minute summed over all threads; then one table of the
-medians with each target (program plus X server against xclock of the same size; switches
-against the bare Qt clock of the same size; memory against that bare Qt clock + 2 MiB, with
-the 225 px one's figure beside it; against the baseline, within 5 %) and whether it is met.
-With --starts N it also times velmora's start to its first painted frame, with a clock.ini
-naming a 600-pixel clock and skin and without any clock.ini, and gives the medians and their
-ratio.
+Each row runs on an Xvfb of its own with openbox (the picom rows with picom, the xrender
+backend, its CPU counted in their sums), all rows at the same time, for a minute after a short
+warm-up; the rounds repeat that. Rows: velmora with the Classic skin at 225 and 600 px, with
+Ring (a see-through centre) at 600 px, each without and with picom; four clocks
+(`--clock A` .. `D`, 225 px Classic) on one server; `xclock -analog -update 1` at 225 and
+600 px, without and with picom, and four of them on one server; tools/bare_clock at 225 and
+600 px. With --hidpi also velmora at 450 px and at 225 px on a device pixel ratio of 2
+(QT_SCALE_FACTOR=2, judged against the 450 one). With --baseline-build, another build's
+velmora runs the same rows beside them. For each it reports CPU time per minute (utime + stime
+from /proc, and schedstat's finer run time) of the programs, of the X server and of the
+compositor, resident memory (VmRSS) at the end, and voluntary context switches per minute
+summed over all threads; then one table of the medians with each target (programs plus X
+server plus compositor against the xclock row of the same kind; switches against the bare Qt
+clock of the same size; memory against that bare Qt clock + 1 MiB; against the baseline,
+within 5 %), the ratio's median over the rounds with its spread (lowest and highest round),
+and whether it is met. With --starts N it also times velmora's start to its first painted
+frame, with a clock.ini naming a 600-pixel clock and skin and without any clock.ini, and gives
+the medians and their ratio.
 
-    scripts/measure.py [--build-dir build] [--baseline-build DIR] [--seconds 60]
-                       [--rounds 2] [--starts 0] [--only "velmora 225 Classic,xclock 225"]
+On a shared machine, pin the run and keep its displays apart (tests/desktop/harness.py):
+
+    VELMORA_TEST_CPUS=8-11 VELMORA_TEST_DISPLAYS=300-349 scripts/measure.py [--build-dir build]
+        [--baseline-build DIR] [--seconds 60] [--rounds 5] [--starts 0] [--hidpi]
+        [--only "velmora 225 Classic,xclock 225"]
 
 The build directory must hold velmora (with Skins beside it) and tools/bare_clock.
 """
@@ -137,40 +142,81 @@ def bmp_width(path):
     return struct.unpack("<i", header[18:22])[0]
 
 
-def measure_minute(desktop, argv, cwd, seconds, warmup, find_window, extra_env=None,
-                   compositor=None):
-    """Starts one program, lets it settle, and measures it, the X server and the compositor
-    (a process, when one runs) for a while."""
-    env = dict(desktop.env, **(extra_env or {}))
-    process = desktop.spawn(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    try:
-        harness.wait_until(lambda: find_window(process), timeout=15,
-                           what=f"a window of {argv[0]}")
-        time.sleep(warmup)
-        xpid = desktop.xvfb.pid
-        def sample():
-            return (cpu_seconds(process.pid), cpu_seconds(xpid), voluntary_switches(process.pid),
-                    run_time_seconds(process.pid), run_time_seconds(xpid),
-                    run_time_seconds(compositor.pid) if compositor else 0.0)
-        before = sample()
-        start = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - start
-        after = sample()
-        per_minute = 60.0 / elapsed
-        return {
-            "cpu": (after[0] - before[0]) * per_minute,
-            "xcpu": (after[1] - before[1]) * per_minute,
-            "switches": (after[2] - before[2]) * per_minute,
-            "run": (after[3] - before[3]) * per_minute,
-            "xrun": (after[4] - before[4]) * per_minute,
-            "crun": (after[5] - before[5]) * per_minute,
-            "rss": rss_kib(process.pid) / 1024.0,
-            "threads": thread_count(process.pid),
+def sample(processes):
+    """CPU, switches and run time summed over some processes."""
+    return {
+        "cpu": sum(cpu_seconds(p.pid) for p in processes),
+        "switches": sum(voluntary_switches(p.pid) for p in processes),
+        "run": sum(run_time_seconds(p.pid) for p in processes),
+    }
+
+
+class Row:
+    """One row: its programs on a desktop of their own, measured together."""
+
+    def __init__(self, name, argvs, cwd, env=None, picom=False, case=None):
+        self.name = name
+        self.argvs = argvs
+        self.cwd = cwd
+        self.env = env or {}
+        self.picom = picom
+        self.case = case
+        self.desktop = None
+        self.compositor = None
+        self.processes = []
+        self.runs = []
+
+    def start_desktop(self):
+        self.desktop = harness.Desktop().start()
+        if self.picom:
+            # No configuration file: no shadows or fading, the plain cost of compositing.
+            self.compositor = self.desktop.spawn(
+                ["picom", "--backend", "xrender", "--config", os.devnull],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # picom owns the selection once it composites.
+            harness.wait_until(lambda: _cm_owner(self.desktop.display), timeout=15,
+                               what="picom to composite")
+
+    def start(self):
+        env = dict(self.desktop.env, **self.env)
+        self.processes = [self.desktop.spawn(argv, cwd=self.cwd, env=env,
+                                             stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+                          for argv in self.argvs]
+
+    def shown(self):
+        find = window_of(self.desktop)
+        return all(find(p) for p in self.processes)
+
+    def begin(self):
+        self._before = self._sample()
+        self._start = time.monotonic()
+
+    def end(self):
+        after = self._sample()
+        per_minute = 60.0 / (time.monotonic() - self._start)
+        before = self._before
+        run = {
+            "cpu": (after["prog"]["cpu"] - before["prog"]["cpu"]) * per_minute,
+            "xcpu": (after["x"]["cpu"] - before["x"]["cpu"]) * per_minute,
+            "switches": (after["prog"]["switches"] - before["prog"]["switches"]) * per_minute,
+            "run": (after["prog"]["run"] - before["prog"]["run"]) * per_minute,
+            "xrun": (after["x"]["run"] - before["x"]["run"]) * per_minute,
+            "crun": (after["comp"]["run"] - before["comp"]["run"]) * per_minute,
+            "rss": sum(rss_kib(p.pid) for p in self.processes) / 1024.0,
+            "threads": sum(thread_count(p.pid) for p in self.processes),
         }
-    finally:
-        harness.stop_process(process)
+        self.runs.append(run)
+
+    def _sample(self):
+        return {"prog": sample(self.processes), "x": sample([self.desktop.xvfb]),
+                "comp": sample([self.compositor]) if self.compositor else
+                {"cpu": 0.0, "switches": 0, "run": 0.0}}
+
+    def stop(self):
+        for p in self.processes:
+            harness.stop_process(p)
+        self.processes = []
 
 
 def window_of(desktop):
@@ -209,9 +255,9 @@ def time_first_frame(desktop, reader, install, clock_ini, centre, timeout=15):
         time.sleep(0.3)
 
 
-def install_copy(desktop, build, size, skin, name):
+def install_copy(tmp, build, size, skin, name):
     """A folder holding a copy of a build's velmora and Skins, with a clock.ini for it."""
-    folder = tempfile.mkdtemp(prefix=f"install-{name}-", dir=desktop.tmp)
+    folder = tempfile.mkdtemp(prefix=f"install-{name}-", dir=tmp)
     shutil.copy2(os.path.join(build, "velmora"), folder)
     shutil.copytree(os.path.join(build, "Skins"), os.path.join(folder, "Skins"))
     with open(os.path.join(folder, "clock.ini"), "wb") as f:
@@ -229,67 +275,105 @@ def verdict(ok):
     return "met" if ok else "NOT met"
 
 
-def report(median, cases, baseline):
-    """Prints one table of the medians with each target's ratio and verdict."""
+def total(m):
+    return m["run"] + m["xrun"] + m["crun"]
+
+
+def report(rows, baseline):
+    """Prints one table of the medians with each target's ratio, spread and verdict."""
+    median = {row.name: {key: statistics.median(r[key] for r in row.runs) for key in row.runs[0]}
+              for row in rows if row.runs}
+    by_name = {row.name: row for row in rows}
     print()
     print("Per minute, medians; CPU in ms from utime + stime, [in brackets] from schedstat; "
-          "ratios from schedstat; the sum holds the compositor's share where one runs.")
-    print(f"{'program':<30} {'CPU prog':>15} {'CPU X':>15} {'comp.':>7} {'CPU sum':>15} "
-          f"{'RSS MiB':>8} {'vol. cs':>8} {'thr':>4}  {'target':<33} {'ratio':>6}  verdict")
+          "ratios from schedstat, the median over the rounds of each round's ratio, with the "
+          "lowest and highest; the sum holds the compositor's share where one runs.")
+    print(f"{'row':<34} {'CPU prog':>15} {'CPU X':>15} {'comp.':>6} {'CPU sum':>7} "
+          f"{'RSS MiB':>7} {'vol. cs':>7} {'thr':>3}  {'target':<34} {'ratio':>17}  verdict")
 
     def ms(stat, run):
         return f"{stat * 1000:>5.0f} [{run * 1000:>6.1f}]"
 
-    # Ratios come from schedstat: utime + stime counts whole clock ticks, too coarse for a
-    # program that idles.
-    def total(m):
-        return m["run"] + m["xrun"] + m["crun"]
-    bare = median.get("bare Qt 225")
-    for name, m in median.items():
+    for row in rows:
+        if row.name not in median:
+            continue
+        m = median[row.name]
         target, ratio, ok = "", "", ""
-        case = cases.get(name)
-        if case and case.get("xclock") in median:
-            limit = case["limit"]
-            x = median[case["xclock"]]
-            r = total(m) / total(x) if total(x) > 0 else float("inf")
-            target = f"sum <= {limit:.2f} x {case['xclock']}"
-            ratio = f"{r:.2f}"
-            ok = verdict(r <= limit)
-        print(f"{name:<30} {ms(m['cpu'], m['run']):>15} {ms(m['xcpu'], m['xrun']):>15} "
-              f"{m['crun'] * 1000:>7.1f} {ms(m['cpu'] + m['xcpu'], total(m)):>15} "
-              f"{m['rss']:>8.1f} {m['switches']:>8.0f} {m['threads']:>4.0f}  {target:<33} "
-              f"{ratio:>6}  {ok}")
-    if bare:
-        print()
-        for name, case in cases.items():
-            if name not in median:
-                continue
-            m = median[name]
-            # A window of the clock's size costs any Qt program its backing store: memory is
-            # judged against the bare Qt clock of the same size where it ran.
-            own = f"bare Qt {case['size']}"
-            if own not in median:
-                own = "bare Qt 225"
-            b = median[own]
-            line = (f"{name:<30} switches {m['switches']:>5.0f} <= {own} "
-                    f"{b['switches']:.0f}: {verdict(m['switches'] <= b['switches'])}; "
-                    f"RSS {m['rss']:.1f} <= {own} + 2 = {b['rss'] + 2:.1f} MiB: "
-                    f"{verdict(m['rss'] <= b['rss'] + 2.0)}")
-            if own != "bare Qt 225":
-                line += (f" (bare Qt 225 + 2 = {bare['rss'] + 2:.1f} MiB: "
-                         f"{verdict(m['rss'] <= bare['rss'] + 2.0)})")
-            print(line)
+        case = row.case
+        other = by_name.get(case["xclock"]) if case else None
+        if other and other.runs:
+            rounds = [total(a) / total(b) if total(b) > 0 else float("inf")
+                      for a, b in zip(row.runs, other.runs)]
+            r = statistics.median(rounds)
+            target = f"sum <= {case['limit']:.2f} x {case['xclock']}"
+            ratio = f"{r:.2f} ({min(rounds):.2f}-{max(rounds):.2f})"
+            ok = verdict(r <= case["limit"])
+        print(f"{row.name:<34} {ms(m['cpu'], m['run']):>15} {ms(m['xcpu'], m['xrun']):>15} "
+              f"{m['crun'] * 1000:>6.1f} {total(m) * 1000:>7.1f} {m['rss']:>7.1f} "
+              f"{m['switches']:>7.0f} {m['threads']:>3.0f}  {target:<34} {ratio:>17}  {ok}")
+    print()
+    for row in rows:
+        if not row.case or row.name not in median or not row.case.get("size"):
+            continue
+        own = f"bare Qt {row.case['size']}"
+        if own not in median:
+            continue
+        m, b = median[row.name], median[own]
+        print(f"{row.name:<34} switches {m['switches']:>5.0f} <= {own} {b['switches']:.0f}: "
+              f"{verdict(m['switches'] <= b['switches'])}; RSS {m['rss']:.1f} <= {own} + 1 = "
+              f"{b['rss'] + 1:.1f} MiB: {verdict(m['rss'] <= b['rss'] + 1.0)}")
     if baseline:
         print()
-        for name in cases:
-            old = f"{name} (baseline)"
-            if name not in median or old not in median:
+        for row in rows:
+            old = f"{row.name} (baseline)"
+            if not row.case or row.name not in median or old not in median:
                 continue
-            m, b = median[name], median[old]
+            m, b = median[row.name], median[old]
             cpu = total(m) / total(b) if total(b) > 0 else float("inf")
             rss = m["rss"] / b["rss"]
-            print(f"{name:<30} vs baseline: CPU sum {cpu:.2f} x, RSS {rss:.2f} x "
+            print(f"{row.name:<34} vs baseline: CPU sum {cpu:.2f} x, RSS {rss:.2f} x "
                   f"(within 5 %: CPU {verdict(cpu <= 1.05)}, RSS {verdict(rss <= 1.05)})")
+
+
+def xclock(size, x=100, y=100):
+    return ["xclock", "-analog", "-update", "1", "-geometry", f"{size}x{size}+{x}+{y}"]
+
+
+def make_rows(tmp, builds, bare, hidpi):
+    """Every row, velmora's for each build."""
+    rows = []
+    classic, ring = "Classic.bmp", "Ring.bmp"
+    single = [("225 Classic", 225, classic, False, "xclock 225", 0.6),
+              ("600 Classic", 600, classic, False, "xclock 600", 0.6),
+              ("600 Ring", 600, ring, False, "xclock 600", 1.0),
+              ("225 Classic picom", 225, classic, True, "xclock 225 picom", 0.6),
+              ("600 Classic picom", 600, classic, True, "xclock 600 picom", 0.6),
+              ("600 Ring picom", 600, ring, True, "xclock 600 picom", 0.55)]
+    if hidpi:
+        single += [("450 Classic", 450, classic, False, None, None),
+                   ("225 Classic @2", 225, classic, False, "velmora 450 Classic", 1.0)]
+    for suffix, path, env in builds:
+        for label, size, skin, picom, against, limit in single:
+            folder = install_copy(tmp, path, size, skin, f"{label}{suffix}".replace(" ", "_"))
+            extra = {"QT_SCALE_FACTOR": "2"} if label.endswith("@2") else {}
+            case = {"xclock": against, "limit": limit, "size": size} if against else None
+            rows.append(Row(f"velmora {label}{suffix}", [[os.path.join(folder, "velmora")]],
+                            folder, {**env, **extra}, picom, case))
+        folder = install_copy(tmp, path, 225, classic, f"four{suffix}".replace(" ", "_"))
+        for i, name in enumerate("ABCD"):
+            with open(os.path.join(folder, f"clock-{name}.ini"), "wb") as f:
+                f.write(harness.clock_ini(left=100 + 250 * i, top=100, size=225, skin=classic))
+        rows.append(Row(f"velmora four clocks{suffix}",
+                        [[os.path.join(folder, "velmora"), "--clock", name] for name in "ABCD"],
+                        folder, env, False, {"xclock": "xclock four", "limit": 0.6}))
+    for picom in (False, True):
+        for size in (225, 600):
+            rows.append(Row(f"xclock {size}" + (" picom" if picom else ""), [xclock(size)], tmp,
+                            picom=picom))
+    rows.append(Row("xclock four", [xclock(225, 100 + 250 * i) for i in range(4)], tmp))
+    for size in (225, 600):
+        rows.append(Row(f"bare Qt {size}", [[bare, str(size)]], tmp))
+    return rows
 
 
 def main():
@@ -299,98 +383,66 @@ def main():
                         help="another build (velmora and Skins) measured beside this one")
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--warmup", type=float, default=5.0)
-    parser.add_argument("--rounds", type=int, default=2,
-                        help="minutes per program, interleaved; medians are reported")
+    # Five rounds settle a 0.75 target on a loaded machine: single rounds of one row spread
+    # by a fifth either way.
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="minutes per row; medians are reported with their spread")
     parser.add_argument("--starts", type=int, default=0, help="timed starts per case")
+    parser.add_argument("--hidpi", action="store_true", help="the 450 px and @2 rows too")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="an environment variable for this build's velmora")
     parser.add_argument("--baseline-env", action="append", default=[], metavar="NAME=VALUE",
                         help="an environment variable for the baseline build's velmora")
     parser.add_argument("--only", default=None,
-                        help="comma-separated program names to run (default: all)")
+                        help="comma-separated row names to run (default: all)")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     os.environ["VELMORA_BUILD_DIR"] = build
+    if harness.CPU_SET:
+        os.sched_setaffinity(0, harness.CPU_SET)
     bare = os.path.join(build, "tools", "bare_clock")
     for path in (os.path.join(build, "velmora"), bare, shutil.which("xclock")):
         if not path or not os.access(path, os.X_OK):
             sys.exit(f"missing program: {path}")
 
-    desktop = harness.Desktop().start()
-    composited = None
+    def env_of(pairs):
+        return dict(p.split("=", 1) for p in pairs)
+    builds = [("", build, env_of(args.env))]
+    if args.baseline_build:
+        builds.append((" (baseline)", os.path.abspath(args.baseline_build),
+                       env_of(args.baseline_env)))
+    tmp = tempfile.mkdtemp(prefix="velmora-measure-")
+    rows = make_rows(tmp, builds, bare, args.hidpi)
+    if args.only:
+        wanted = {n.strip() for n in args.only.split(",")}
+        rows = [r for r in rows if r.name in wanted]
+    if any(r.picom for r in rows) and not shutil.which("picom"):
+        sys.exit("missing program: picom (scripts/deps.sh installs it)")
     try:
-        def env_of(pairs):
-            return dict(p.split("=", 1) for p in pairs)
-        builds = [("", build, env_of(args.env))]
-        if args.baseline_build:
-            builds.append((" (baseline)", os.path.abspath(args.baseline_build),
-                           env_of(args.baseline_env)))
-        programs = []
-        cases = {}
-        # A clock at a device pixel ratio of 2 draws the pixels of one twice its size, and
-        # is judged against that one.
-        scaled = {"QT_SCALE_FACTOR": "2"}
-        for label, size, skin, xclock, limit, extra in [
-                ("velmora 225 Classic", 225, "Classic.bmp", "xclock 225", 0.75, {}),
-                ("velmora 450 Classic", 450, "Classic.bmp", None, None, {}),
-                ("velmora 225 Classic @2", 225, "Classic.bmp", "velmora 450 Classic", 1.0,
-                 scaled),
-                ("velmora 600 Classic", 600, "Classic.bmp", "xclock 600", 0.75, {}),
-                ("velmora 600 Ring", 600, "Ring.bmp", "xclock 600", 1.0, {})]:
-            cases[label] = {"xclock": xclock, "limit": limit, "size": size}
-            for suffix, path, env in builds:
-                folder = install_copy(desktop, path, size, skin,
-                                      f"{size}{skin}{bool(suffix)}{bool(extra)}")
-                programs.append((label + suffix, [os.path.join(folder, "velmora")], folder,
-                                 {**env, **extra}))
-        for size in (225, 600):
-            programs.append((f"xclock {size}", ["xclock", "-analog", "-update", "1", "-geometry",
-                                                 f"{size}x{size}+100+100"], desktop.tmp, {}))
-        for size in (225, 600):
-            programs.append((f"bare Qt {size}", [bare, str(size)], desktop.tmp, {}))
-        picom_rows = []
-        for label, skin, limit in [("velmora 600 Ring picom", "Ring.bmp", 0.6),
-                                   ("velmora 600 Classic picom", "Classic.bmp", 0.75)]:
-            cases[label] = {"xclock": "xclock 600 picom", "limit": limit, "size": 600}
-            for suffix, path, env in builds:
-                folder = install_copy(desktop, path, 600, skin, f"picom{skin}{bool(suffix)}")
-                picom_rows.append((label + suffix, [os.path.join(folder, "velmora")], folder,
-                                   env))
-        picom_rows.append(("xclock 600 picom", ["xclock", "-analog", "-update", "1",
-                                                "-geometry", "600x600+100+100"], desktop.tmp,
-                           {}))
-        if args.only:
-            wanted = {n.strip() for n in args.only.split(",")}
-            programs = [p for p in programs if p[0] in wanted]
-            picom_rows = [p for p in picom_rows if p[0] in wanted]
-        if picom_rows and not shutil.which("picom"):
-            sys.exit("missing program: picom (scripts/deps.sh installs it)")
-        if picom_rows:
-            composited = harness.Desktop().start()
-            # No configuration file: no shadows or fading, the plain cost of compositing.
-            compositor = composited.spawn(["picom", "--backend", "xrender", "--config",
-                                           os.devnull], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
-            # picom owns the selection once it composites.
-            harness.wait_until(lambda: _cm_owner(composited.display), timeout=15,
-                               what="picom to composite")
-        where = {name: (desktop, None) for name, _, _, _ in programs}
-        where.update({name: (composited, compositor) for name, _, _, _ in picom_rows})
-        programs += picom_rows
-        results = {name: [] for name, _, _, _ in programs}
+        for row in rows:
+            row.start_desktop()
         for round_ in range(args.rounds):
-            for name, argv, cwd, env in programs:
-                print(f"round {round_ + 1}: {name} for {args.seconds:.0f} s ...", flush=True)
-                on, comp = where[name]
-                results[name].append(measure_minute(on, argv, cwd, args.seconds, args.warmup,
-                                                    window_of(on), env, comp))
-
-        median = {name: {key: statistics.median(r[key] for r in runs) for key in runs[0]}
-                  for name, runs in results.items()}
-        report(median, cases, bool(args.baseline_build))
+            print(f"round {round_ + 1} of {args.rounds}: {len(rows)} rows side by side for "
+                  f"{args.seconds:.0f} s ...", flush=True)
+            try:
+                for row in rows:
+                    row.start()
+                harness.wait_until(lambda: all(r.shown() for r in rows), timeout=30,
+                                   what="every row's windows")
+                time.sleep(args.warmup)
+                for row in rows:
+                    row.begin()
+                time.sleep(args.seconds)
+                for row in rows:
+                    row.end()
+            finally:
+                for row in rows:
+                    row.stop()
+        report(rows, bool(args.baseline_build))
 
         if args.starts > 0:
-            install = install_copy(desktop, build, 225, None, "starts")
+            desktop = rows[0].desktop
+            install = install_copy(desktop.tmp, build, 225, None, "starts")
             skins = os.path.join(install, "Skins")
             big = [n for n in harness.skin_names() if bmp_width(os.path.join(skins, n)) == 600]
             if not big:
@@ -415,9 +467,10 @@ def main():
                 statistics.median(times["no clock.ini"])
             print(f"  ratio 600-pixel / none: {ratio:.2f}")
     finally:
-        if composited:
-            composited.stop()
-        desktop.stop()
+        for row in rows:
+            if row.desktop:
+                row.desktop.stop()
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":

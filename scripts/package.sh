@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ $# -eq 0 ]]; then
-    scripts/deps.sh
+    scripts/deps.sh --package
     build=build-deb
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
@@ -40,6 +40,14 @@ for path in ./usr/bin/velmora ./usr/share/velmora/Skins/Classic.bmp \
 done
 if grep -v '^\./usr/' <<<"$contents" | grep -q .; then
     echo "$deb installs outside /usr" >&2
+    exit 1
+fi
+# An installed program in a system folder finds its libraries in the system's folders alone.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb --extract "$deb" "$unpacked"
+if readelf -d "$unpacked/usr/bin/velmora" | grep -E '\((RPATH|RUNPATH)\)'; then
+    echo "$deb: /usr/bin/velmora carries a library search path" >&2
     exit 1
 fi
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -254,7 +254,7 @@ public:
         }
         close(report[0]);
         if (got > 1 && number[got - 1] == '\n')
-            display_ = ":" + std::string(number, got - 1);
+            display_ = std::string(":").append(number, got - 1);
     }
     ~XServer() {
         if (pid_ > 0) {
@@ -275,7 +275,7 @@ TEST(PreferX11Platform, AWaylandSessionUsesX11OnlyWhereTheDisplayOpens) {
     while (access(("/tmp/.X11-unix/X" + std::to_string(stale)).c_str(), F_OK) == 0 ||
            access(("/tmp/.X" + std::to_string(stale) + "-lock").c_str(), F_OK) == 0)
         ++stale;
-    const std::string staleDisplay = ":" + std::to_string(stale);
+    const std::string staleDisplay = std::string(":").append(std::to_string(stale));
     {
         EnvironmentScope env{{"QT_QPA_PLATFORM", nullptr},
                              {"DISPLAY", staleDisplay.c_str()},

@@ -16,18 +16,23 @@ namespace {
 
 TEST(ClockStillPictureTest, FramesDifferFromTheStillPictureOnlyInsideTheMovingArea) {
     struct Case {
-        int Size;
+        int W;
+        int H;
         bool Marks;
         bool Solid;
         int Length;
         int Width;
         double Ratio;
     };
-    for (const Case c : {Case{225, false, true, 80, 1, 1}, Case{225, true, false, 100, 9, 1},
-                         Case{137, true, true, 100, 4, 1.75}, Case{60, false, true, 90, 12, 1}}) {
-        SCOPED_TRACE(testing::Message() << "size " << c.Size << ", ratio " << c.Ratio);
+    // Square, and wide and tall, whose hands are stretched.
+    for (const Case c :
+         {Case{225, 225, false, true, 80, 1, 1}, Case{225, 225, true, false, 100, 9, 1},
+          Case{137, 137, true, true, 100, 4, 1.75}, Case{60, 60, false, true, 90, 12, 1},
+          Case{300, 200, true, true, 100, 9, 1}, Case{120, 300, false, false, 100, 4, 1},
+          Case{150, 90, true, true, 90, 3, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << c.W << " x " << c.H << ", ratio " << c.Ratio);
         TVpClock clock{nullptr};
-        clock.SetBounds(0, 0, c.Size, c.Size);
+        clock.SetBounds(0, 0, c.W, c.H);
         clock.SetPixelRatio(c.Ratio);
         clock.SetColor(clFuchsia);
         TVpHandOptions& o = clock.AnalogOptions();
@@ -38,8 +43,9 @@ TEST(ClockStillPictureTest, FramesDifferFromTheStillPictureOnlyInsideTheMovingAr
         o.SetHourHandWidth(c.Width);
         o.SetSecondHandLength(c.Length);
         o.SetSecondHandColor(clRed);
-        SetCoordinateSkin(o.ClockFace(), c.Size, c.Size);
-        const int n = cg::PhysicalSide(c.Size, c.Ratio);
+        SetCoordinateSkin(o.ClockFace(), c.W, c.H);
+        const int w = cg::PhysicalSide(c.W, c.Ratio);
+        const int h = cg::PhysicalSide(c.H, c.Ratio);
         const QRegion moving = clock.MovingArea();
         int handPixels = 0;
         // Every hand through a whole turn, at steps that miss no position for long.
@@ -48,9 +54,9 @@ TEST(ClockStillPictureTest, FramesDifferFromTheStillPictureOnlyInsideTheMovingAr
             clock.ComposePicture();
             const QImage still = clock.StillPicture();
             const QImage frame = *clock.Picture();
-            ASSERT_EQ(still.size(), QSize(n, n));
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x) {
+            ASSERT_EQ(still.size(), QSize(w, h));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
                     if (frame.pixel(x, y) == still.pixel(x, y))
                         continue;
                     ++handPixels;
@@ -60,9 +66,9 @@ TEST(ClockStillPictureTest, FramesDifferFromTheStillPictureOnlyInsideTheMovingAr
         }
         // The still picture has no hand: frames differ from it wherever the hands are.
         EXPECT_GT(handPixels, 100);
-        // The area is the hands' disc, not the whole picture.
+        // The area is what the hands sweep, not the whole picture.
         EXPECT_FALSE(moving.contains(QPoint(0, 0)));
-        EXPECT_FALSE(moving.contains(QPoint(n - 1, n - 1)));
+        EXPECT_FALSE(moving.contains(QPoint(w - 1, h - 1)));
     }
 }
 

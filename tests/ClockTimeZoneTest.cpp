@@ -150,6 +150,36 @@ TEST_F(ClockTimeZoneTest, LocalTimeUntilAZoneIsSetAndAgainWhenItIsCleared) {
     EXPECT_EQ(Shown(clock.DisplayTime()), "12:34:56");
 }
 
+TEST_F(ClockTimeZoneTest, AZoneSetOnARunningClockShowsAtOnceAsAtActivation) {
+    realTime = Utc(2026, 7, 1, 3, 4, 5);
+    // Activated with its zone: the zone's wall time from the first frame, before any tick.
+    TVpClock zoned(nullptr);
+    zoned.SetTimeZone("Asia/Kolkata");
+    zoned.SetActive(true);
+    EXPECT_EQ(Shown(zoned.DisplayTime()), "08:34:05");
+
+    // Set on a running clock: shown at once, without events; the offsets wait for the next
+    // tick, as after activation.
+    TVpClock clock(nullptr);
+    clock.SetActive(true);
+    clock.SetMinuteOffset(10);
+    Record(clock);
+    clock.SetTimeZone("Europe/Berlin");
+    EXPECT_EQ(Shown(clock.DisplayTime()), "05:04:05");
+    EXPECT_EQ(events, std::vector<std::string>{});
+    Tick(clock);
+    EXPECT_EQ(Shown(clock.DisplayTime()), "05:14:05");
+    // Back to local time at once too.
+    clock.SetTimeZone({});
+    EXPECT_EQ(Shown(clock.DisplayTime()), "12:34:56");
+
+    // A stopped clock keeps what it shows until it starts.
+    TVpClock stopped(nullptr);
+    stopped.UpdateDisplayTime(platform::EncodeTime(1, 2, 3, 0));
+    stopped.SetTimeZone("Asia/Kolkata");
+    EXPECT_EQ(Shown(stopped.DisplayTime()), "01:02:03");
+}
+
 TEST(ZoneDateTime, KeepsTheZonesCalendarDayAcrossMidnightAndTheEpoch) {
     const QTimeZone tokyo("Asia/Tokyo");
     const QTimeZone honolulu("Pacific/Honolulu");

@@ -2,6 +2,9 @@
 #include "Clocks.h"
 #include "FileFixtures.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -138,6 +141,48 @@ TEST_F(ClockLockTest, AFolderWithoutALockFileRunsTheClockUnlocked) {
     // The installed layout makes its settings folder for the lock, as for the first save.
     missing.CreateSettingsFolder = true;
     EXPECT_EQ(lock.Claim(missing), TClockLock::TClaim::clClaimed);
+}
+
+// A new clock's first file puts it beside the running clocks, whose places come from their
+// files; clocks that do not run take no room.
+TEST_F(ClockLockTest, ANewClockWritesItsFirstFileAtAFreePlaceBesideTheRunningClocks) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    // The default clock runs and has not yet written its first file; Tokyo runs at 400, 40;
+    // Old, whose file lies at the default place, does not run.
+    TClockLock defaultClock, tokyo, self;
+    ASSERT_EQ(defaultClock.Claim(named("")), TClockLock::TClaim::clClaimed);
+    ASSERT_EQ(tokyo.Claim(named("Tokyo")), TClockLock::TClaim::clClaimed);
+    folder.Write("clock-Tokyo.ini", "400\r\n40\r\n150\r\nclBlack\r\n");
+    folder.Write("clock-Old.ini", "100\r\n100\r\n225\r\n");
+    folder.Write("clock-Broken.ini", "left\r\n");
+    TClockLock broken;
+    ASSERT_EQ(broken.Claim(named("Broken")), TClockLock::TClaim::clClaimed);
+    ASSERT_EQ(self.Claim(named("New")), TClockLock::TClaim::clClaimed);
+    // Another user's clock in a shared folder is not this user's (the lock file says whose).
+    TClockLock theirs;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(theirs.Claim(named("Theirs")), TClockLock::TClaim::clClaimed);
+        folder.Write("clock-Theirs.ini", "566\r\n40\r\n225\r\n");
+        ASSERT_EQ(::chown((folder.Path() + ".clock-Theirs.ini.lock").c_str(), 65534, 65534), 0);
+    }
+    std::vector<QRect> places = RunningClockPlaces(named("New"));
+    std::sort(places.begin(), places.end(),
+              [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    EXPECT_EQ(places, (std::vector<QRect>{{100, 100, 225, 225}, {400, 40, 150, 150}}));
+
+    ClockName = "New";
+    PlaceNewClock(named("New"));
+    // Right of Tokyo: the first place in reading order that overlaps neither.
+    EXPECT_EQ(folder.Read("clock-New.ini"), "566\r\n40\r\n225\r\nclBlack\r\nclBlack\r\nclRed\r\n"
+                                            "-1\r\n-1\r\n0\r\nClassic.bmp\r\n");
+    // A file that is there already is the clock's own: nothing moves it.
+    folder.Write("clock-New.ini", "7\r\n8\r\n50\r\n");
+    PlaceNewClock(named("New"));
+    EXPECT_EQ(folder.Read("clock-New.ini"), "7\r\n8\r\n50\r\n");
+    // The default clock's first start stays at the default place: it writes nothing here.
+    ClockName.clear();
+    PlaceNewClock(named(""));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "clock.ini"));
 }
 
 } // namespace

@@ -4,10 +4,18 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace platform {
+// Rectangles as x, y, width and height in a failure's message.
+void PrintTo(const ShapeRect& r, std::ostream* os) {
+    *os << "{" << r.X << "," << r.Y << " " << r.Width << "x" << r.Height << "}";
+}
+} // namespace platform
 
 namespace {
 
@@ -206,14 +214,49 @@ TEST(KeyShape, APartialUpdateAddsAndRemovesExactlyWhatChanged) {
         EXPECT_EQ(Covered(change.Added), Minus(Shown(after), Shown(before)));
         EXPECT_EQ(Covered(change.Removed), Minus(Shown(before), Shown(after)));
     }
-    // Equal runs on consecutive rows are one rectangle.
-    KeyShape shape;
-    shape.Reset(70, 3);
-    ShapeChange change;
-    const Picture plain = Paint(70, 3, [](int, int) { return false; });
-    const TRect whole{0, 0, 70, 3};
-    UpdateKeyShape(shape, plain.Rows(), key, {&whole, 1}, change);
-    EXPECT_EQ(change.Added, (std::vector<ShapeRect>{{0, 0, 70, 3}}));
+}
+
+// Equal runs on consecutive rows make one rectangle, whatever runs lie beside them, and only
+// runs of consecutive rows do.
+TEST(KeyShape, EqualRunsOnConsecutiveRowsAreOneRectangle) {
+    struct Merge {
+        std::string name;
+        // The runs of each row, as x and width.
+        std::vector<std::vector<std::pair<int, int>>> rows;
+        std::vector<ShapeRect> rects;
+    };
+    const std::vector<Merge> merges = {
+        {"a plain block", {{{0, 30}}, {{0, 30}}, {{0, 30}}}, {{0, 0, 30, 3}}},
+        {"the block grows past a run beside it",
+         {{{0, 2}, {10, 2}}, {{0, 2}, {20, 2}}, {{0, 2}}},
+         {{0, 0, 2, 3}, {10, 0, 2, 1}, {20, 1, 2, 1}}},
+        {"two blocks side by side, one longer",
+         {{{0, 2}, {10, 2}}, {{0, 2}, {10, 2}}, {{10, 2}}, {{0, 2}, {10, 2}}},
+         {{0, 0, 2, 2}, {10, 0, 2, 4}, {0, 3, 2, 1}}},
+        {"a row between breaks the block", {{{4, 3}}, {}, {{4, 3}}}, {{4, 0, 3, 1}, {4, 2, 3, 1}}},
+        {"a wider run starts a new rectangle",
+         {{{4, 3}}, {{4, 4}}, {{4, 4}}},
+         {{4, 0, 3, 1}, {4, 1, 4, 2}}},
+        {"a run that moved starts a new rectangle",
+         {{{4, 3}}, {{5, 3}}},
+         {{4, 0, 3, 1}, {5, 1, 3, 1}}},
+    };
+    for (const Merge& m : merges) {
+        SCOPED_TRACE(m.name);
+        const int h = static_cast<int>(m.rows.size());
+        const Picture picture = Paint(40, h, [&](int x, int y) {
+            for (const auto& [left, width] : m.rows[static_cast<std::size_t>(y)])
+                if (x >= left && x < left + width)
+                    return false;
+            return true;
+        });
+        KeyShape shape;
+        shape.Reset(40, h);
+        ShapeChange change;
+        const TRect whole{0, 0, 40, h};
+        UpdateKeyShape(shape, picture.Rows(), key, {&whole, 1}, change);
+        EXPECT_EQ(change.Added, m.rects);
+    }
 }
 
 // A picture smaller than the shape, placed inside it, is read in the shape's coordinates.

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <gtest/gtest.h>
@@ -79,6 +80,34 @@ TEST(QtWindowSystem, TheMaskFollowsANewPictureAndANewWindowSize) {
     EXPECT_TRUE(w.window.mask().contains(QPoint(59, 49)));
     EXPECT_TRUE(w.window.mask().contains(QPoint(5, 4)));
     EXPECT_FALSE(w.window.mask().contains(QPoint(44, 33)));
+}
+
+// Qt paints a window only inside its mask: a new picture's mask is in place before Qt paints
+// it, so the pixels that join the shape are painted with the rest of it.
+TEST(QtWindowSystem, APicturesMaskIsInPlaceBeforeQtPaintsIt) {
+    KeyedWindow w;
+    struct PaintProbe final : QObject {
+        QWidget* window = nullptr;
+        QRegion mask;
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                mask = window->mask();
+                painted = static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } probe;
+    probe.window = &w.window;
+    w.control->installEventFilter(&probe);
+    w.control->picture.setPixel(0, 0, 0xFF000000u);
+    w.control->picture.setPixel(10, 10, key);
+    w.control->update();
+    Settle();
+    EXPECT_TRUE(probe.mask.contains(QPoint(5, 4)));
+    EXPECT_FALSE(probe.mask.contains(QPoint(15, 14)));
+    // Control pixels: the one that joined is painted.
+    EXPECT_TRUE(probe.painted.contains(QPoint(0, 0)));
 }
 
 // Qt's backend leaves every repaint to Qt and asks nothing of the desktop.

@@ -3,6 +3,7 @@
 #include "FileFixtures.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
+#include "SystemClock.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCursor>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -663,6 +665,30 @@ TEST_F(SettingsZoneTest, AChosenZoneShowsAtOnceCancelUndoesItAndAcceptWritesIt) 
     EXPECT_EQ(lines(settingsFile()).size(), 11u);
     EXPECT_EQ(lines(settingsFile()).back(), "Asia/Tokyo");
     EXPECT_TRUE(services.Texts.empty());
+}
+
+// The zone's wall time shows from the choice on, not from the next tick, and from the load.
+TEST_F(SettingsZoneTest, TheClockShowsAChosenZonesTimeBeforeItsNextTick) {
+    services.SetNow([] { return 46000 + platform::EncodeTime(12, 34, 56, 0); });
+    // 03:04:05 UTC: 05:04:05 in Berlin, 23:04:05 the evening before in New York.
+    services.SetRealTime(
+        [] { return QDateTime(QDate(2026, 7, 1), QTime(3, 4, 5), Qt::UTC).toMSecsSinceEpoch(); });
+    const auto shown = [this] {
+        const platform::TimeParts p = platform::DecodeTime(clock().DisplayTime());
+        return p.Hour * 10000 + p.Minute * 100 + p.Second;
+    };
+    ASSERT_TRUE(clock().Active());
+    folder.Write("clock.ini", Ini{}.Text() + "Europe/Berlin\r\n");
+    platform::Guarded([] { LoadSettings(); });
+    EXPECT_EQ(shown(), 50405);
+    form2->show();
+    opening();
+    search(QStringLiteral("new_y"));
+    EXPECT_EQ(shown(), 230405);
+    form2->ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(shown(), 123456);
+    form2->SpeedButton2->click();
+    EXPECT_EQ(shown(), 50405);
 }
 
 // A named clock keeps its own file; the default clock's is never read nor written.

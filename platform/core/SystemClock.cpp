@@ -26,8 +26,12 @@ TDateTime Now() {
     return CurrentServices().Now();
 }
 
+std::int64_t RealTime() {
+    return CurrentServices().RealTime();
+}
+
 TDateTime NowIn(const QTimeZone& zone) {
-    return ZoneDateTime(CurrentServices().RealTime(), zone);
+    return ZoneDateTime(RealTime(), zone);
 }
 
 std::int32_t SystemTickCount() {

@@ -13,6 +13,8 @@ namespace platform {
 // The installed services' tick counter and local time.
 std::int32_t GetTickCount();
 TDateTime Now();
+// Milliseconds since 1970 UTC by the installed services' real-time clock.
+std::int64_t RealTime();
 // The wall date and time in a zone, from the installed services' real-time clock.
 TDateTime NowIn(const QTimeZone& zone);
 

@@ -42,9 +42,9 @@ std::string executablePath() {
 }
 
 // The system's own window timer: a phased timer on the event loop's alarm, counting the
-// installed tick counter.
+// installed tick counter, on the grid of the installed real-time clock.
 std::unique_ptr<WindowTimer> eventLoopTimer() {
-    return CreatePhasedTimer(CreateEventLoopAlarm(), GetTickCount);
+    return CreatePhasedTimer(CreateEventLoopAlarm(), GetTickCount, RealTime);
 }
 
 } // namespace

@@ -24,20 +24,51 @@ std::uint64_t insideBits(const std::uint32_t* pixels, int n, std::uint32_t key) 
     return bits;
 }
 
-void addRun(std::vector<ShapeRect>& rects, std::size_t from, int x, int y, int width) {
-    // The rectangles of this pass that ended on the row above are the only candidates.
-    for (std::size_t i = rects.size(); i-- > from;) {
-        ShapeRect& rect = rects[i];
-        if (rect.Y + rect.Height < y)
-            break;
-        if (rect.X == x && rect.Width == width && rect.Y + rect.Height == y) {
-            ++rect.Height;
-            return;
-        }
+// Lengthens the rectangle above a run where one of the same x and width reached the row
+// above, else starts one. The runs of a row come left to right, and so do the rectangles that
+// reached the row above: one pass over both finds every match.
+class RunMerger {
+public:
+    RunMerger(std::vector<ShapeRect>& rects, std::vector<std::size_t>& above,
+              std::vector<std::size_t>& reaching)
+        : rects_(rects), above_(above), reaching_(reaching) {
+        above_.clear();
+        reaching_.clear();
     }
-    rects.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                     static_cast<std::uint16_t>(width), 1});
-}
+
+    void Add(int x, int y, int width) {
+        if (y != row_) {
+            // Only the rectangles of the row just above may grow.
+            if (y == row_ + 1)
+                above_.swap(reaching_);
+            else
+                above_.clear();
+            reaching_.clear();
+            next_ = 0;
+            row_ = y;
+        }
+        while (next_ < above_.size() && rects_[above_[next_]].X < x)
+            ++next_;
+        if (next_ < above_.size()) {
+            ShapeRect& rect = rects_[above_[next_]];
+            if (rect.X == x && rect.Width == width) {
+                ++rect.Height;
+                reaching_.push_back(above_[next_++]);
+                return;
+            }
+        }
+        reaching_.push_back(rects_.size());
+        rects_.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::uint16_t>(width), 1});
+    }
+
+private:
+    std::vector<ShapeRect>& rects_;
+    std::vector<std::size_t>& above_;
+    std::vector<std::size_t>& reaching_;
+    std::size_t next_ = 0;
+    int row_ = -2;
+};
 
 } // namespace
 
@@ -62,8 +93,9 @@ void UpdateKeyShape(KeyShape& shape, const PixelRows& picture, std::uint32_t key
     key &= rgbMask;
     const std::size_t w = static_cast<std::size_t>(shape.width_);
     for (const TRect& r : rects) {
-        const std::size_t addFrom = change.Added.size();
-        const std::size_t removeFrom = change.Removed.size();
+        // Each rectangle of the update merges its own runs only.
+        RunMerger added(change.Added, shape.runs_[0], shape.runs_[1]);
+        RunMerger removed(change.Removed, shape.runs_[2], shape.runs_[3]);
         for (int y = r.Top; y < r.Bottom; ++y) {
             const std::uint32_t* row = picture.Row(y);
             const std::size_t base = static_cast<std::size_t>(y) * w;
@@ -90,8 +122,7 @@ void UpdateKeyShape(KeyShape& shape, const PixelRows& picture, std::uint32_t key
                         shape.set(base + static_cast<std::size_t>(x), in);
                         ++x;
                     }
-                    addRun(in ? change.Added : change.Removed, in ? addFrom : removeFrom, start, y,
-                           x - start);
+                    (in ? added : removed).Add(start, y, x - start);
                 }
             }
         }

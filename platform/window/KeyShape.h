@@ -69,6 +69,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint64_t> bits_;
+    // Which of an update's rectangles reach the row above and the row at hand, added and
+    // removed: kept here so that an update allocates nothing once they have grown.
+    std::vector<std::size_t> runs_[4];
 };
 
 // Brings the shape in line with the picture inside each rectangle (shape coordinates, wholly

@@ -50,12 +50,44 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Resize && !mask_.isNull())
-            apply();
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::UpdateRequest:
+            // Qt paints a window only inside its mask: a frame whose hands move over
+            // see-through pixels would miss them under the last frame's mask. So the frame is
+            // composed and its mask set before Qt paints it (and before the first map); the
+            // paint then finds the picture composed.
+            composeAhead();
+            break;
+        case QEvent::Resize:
+            if (!mask_.isNull())
+                apply();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void composeAhead() {
+        for (QObject* child : window_->children()) {
+            // The control classes carry no meta-object of their own, so no qobject_cast.
+            auto* source = dynamic_cast<PictureSource*>(child);
+            if (!source || !child->isWidgetType())
+                continue;
+            const auto* control = static_cast<const QWidget*>(child);
+            // A control without a picture of its own composes none; one that fails shows
+            // its error, and Qt's paint leaves the mask as it is.
+            if (control->isHidden() || !source->Picture() || !source->ComposePicture())
+                continue;
+            if (const QImage* picture = source->Picture())
+                Shown(control, *picture);
+        }
+    }
+
     // The mask counts in logical pixels, the shape in device pixels: a logical pixel shows
     // only where every device pixel of it does, so the key colour never shows at an edge.
     void apply() {

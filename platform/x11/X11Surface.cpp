@@ -2,6 +2,7 @@
 
 #include "ChangedRects.h"
 #include "CompositorWatch.h"
+#include "ErrorBox.h"
 #include "HoleShape.h"
 #include "HoleWindow.h"
 #include "KeyShape.h"
@@ -9,11 +10,14 @@
 #include "WindowSystem.h"
 #include "X11Connection.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QImage>
 #include <QRegion>
+#include <QScreen>
+#include <QSurfaceFormat>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -77,6 +81,26 @@ bool hasArgbVisual(xcb_connection_t* c) {
     return false;
 }
 
+// The depth of the native window that Qt makes for a top-level widget on the screen, with or
+// without an alpha channel: Qt matches a visual to the screen's own formats (on a 16-bit
+// screen it passes over a 32-bit ARGB visual), so the depth is read off a window that Qt makes
+// alike and drops at once; 0 when there is none.
+std::uint8_t qtWindowDepth(xcb_connection_t* c, QScreen* screen, bool alpha) {
+    QWindow probe(screen);
+    probe.setSurfaceType(QSurface::RasterSurface);
+    QSurfaceFormat format = probe.requestedFormat();
+    if (alpha)
+        format.setAlphaBufferSize(8);
+    probe.setFormat(format);
+    probe.create();
+    const auto id = static_cast<xcb_window_t>(probe.winId());
+    if (id == XCB_WINDOW_NONE)
+        return 0;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    return geometry ? geometry->depth : 0;
+}
+
 // Qt's window and everything the server holds for it count in device pixels; the widgets
 // count in logical ones. A widget of size S at ratio r has a native window of QSize * r, each
 // side rounded by qRound, as Qt sizes it.
@@ -116,6 +140,12 @@ public:
         : QObject(window), window_(window), key_(key & 0xFFFFFFu), x_(x), c_(x.get()) {
         surfaces().push_back(this);
         window->installEventFilter(this);
+        // The frame goes when the event loop has nothing left to do, in the wake-up of the
+        // tick that asked for it: a posted request would wake the loop once more. The
+        // invalidations of one pass of the loop make one frame.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
+                    platform::Guard([this] { paintPending(); }));
     }
 
     ~KeyedSurface() override {
@@ -128,11 +158,6 @@ public:
     // The region in the window's logical pixels.
     void Invalidate(const QRect& logical) {
         pending_ += nativeCover(logical, window_->devicePixelRatio());
-        if (posted_)
-            return;
-        posted_ = true;
-        // Low priority, as Qt posts its own update requests: input and timers go first.
-        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     }
 
     bool Rendering() const { return rendering_; }
@@ -164,19 +189,17 @@ protected:
         return false;
     }
 
-    bool event(QEvent* event) override {
-        if (event->type() != QEvent::UpdateRequest)
-            return QObject::event(event);
-        posted_ = false;
+private:
+    void paintPending() {
+        if (pending_.isEmpty())
+            return;
         QRegion region = pending_;
         pending_ = QRegion();
         // A new native window or size is painted whole.
         if (window_->isVisible() && prepare())
             paint(fresh_ ? QRegion(QRect(QPoint(), size_)) : region);
-        return true;
     }
 
-private:
     // Makes the child window and pixmap for Qt's current native window and its size in
     // device pixels; a new native window, size or ratio starts from an empty shape and a
     // whole frame.
@@ -306,9 +329,9 @@ private:
             const QRect area = QRect(at, pictureSize) & QRect(QPoint(), size_);
             const QImage* picture = source->Picture();
             // A control with no picture of its own, one composed at another ratio, or one with
-            // children, Qt draws below.
+            // children drawn inside it, Qt draws below.
             if (!control->isVisible() || area.isEmpty() || !rest.intersects(area) ||
-                control->findChild<QWidget*>() || !picture || picture->size() != pictureSize ||
+                hasInnerChild(control) || !picture || picture->size() != pictureSize ||
                 picture->format() != QImage::Format_RGB32)
                 continue;
             // The pixmap holds the control's previous picture only when this surface sent
@@ -339,14 +362,38 @@ private:
             QRegion logical;
             for (const QRect& r : rest)
                 logical += logicalCover(r, ratio_);
-            window_->render(windowImage(), logical.boundingRect().topLeft(), logical,
-                            QWidget::DrawChildren);
+            renderTree(window_, QPoint(), logical, QWidget::DrawWindowBackground);
             for (const QRect& r : rest)
                 pieces_.push_back({r, &image_, QPoint()});
         }
         rendering_ = false;
         fresh_ = false;
         send();
+    }
+
+    // Qt's render leaves out the children of a widget whose updates are off, as this
+    // window's are: each widget of the tree is rendered by itself, at its place in the
+    // window (logical pixels).
+    void renderTree(QWidget* widget, const QPoint& at, const QRegion& logical,
+                    QWidget::RenderFlags flags) {
+        const QRegion own = (logical & QRect(at, widget->size())).translated(-at);
+        if (own.isEmpty())
+            return;
+        widget->render(windowImage(), at + own.boundingRect().topLeft(), own, flags);
+        for (QObject* child : widget->children()) {
+            auto* inner = qobject_cast<QWidget*>(child);
+            if (inner && !inner->isWindow() && inner->isVisible())
+                renderTree(inner, at + inner->pos(), logical, {});
+        }
+    }
+
+    // Whether a child widget is drawn inside the control. A window whose parent it is (its
+    // tooltip) is not: the surface still sends the control's own picture.
+    static bool hasInnerChild(const QWidget* control) {
+        for (const QObject* child : control->children())
+            if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+                return true;
+        return false;
     }
 
     // The window's controls that keep their own picture, found again only after its
@@ -559,7 +606,9 @@ private:
         const auto xRects = [](const std::vector<ShapeRect>& from,
                                std::vector<xcb_rectangle_t>& out) {
             out.resize(from.size());
-            std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
+            // An empty vector's data() may be null, which memcpy must never be given.
+            if (!from.empty())
+                std::memcpy(out.data(), from.data(), from.size() * sizeof(xcb_rectangle_t));
         };
         xRects(change_.Added, add_);
         xRects(change_.Removed, remove_);
@@ -704,7 +753,6 @@ private:
     QRegion pending_;
     // The composition count of each control's picture as this surface last sent it.
     std::vector<std::pair<const PictureSource*, std::uint64_t>> sent_;
-    bool posted_ = false;
     bool rendering_ = false;
     bool fresh_ = true;
     bool newShape_ = true;
@@ -750,9 +798,13 @@ bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection) {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     if (!shape || !shape->present)
         return false;
-    // A 32-bit visual, where there is one: compositors then draw no shadow around the dial
-    // and repaint what lies beneath its transparent pixels.
-    if (hasArgbVisual(c))
+    // The depths this writes, 24 and 32; a screen of another depth (16) goes to Qt.
+    const std::uint8_t plain = qtWindowDepth(c, window->screen(), false);
+    if (plain != 24 && plain != 32)
+        return false;
+    // A 32-bit visual, where Qt gives the window one: compositors then draw no shadow around
+    // the dial and repaint what lies beneath its transparent pixels.
+    if (hasArgbVisual(c) && qtWindowDepth(c, window->screen(), true) == 32)
         window->setAttribute(Qt::WA_TranslucentBackground);
     new KeyedSurface(window, key, connection);
     // Qt's own paints of the window would never show; without them Qt never fills its

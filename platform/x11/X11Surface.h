@@ -17,7 +17,8 @@ class Connection;
 // loop, input and every other window.
 //
 // Returns false, and leaves the window to Qt, on an X server whose pixel layout this does not
-// know or that has no shape extension. Call it before the window is first shown.
+// know, where Qt would give the window a depth other than 24 or 32 (a 16-bit screen), or
+// that has no shape extension. Call it before the window is first shown.
 bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection);
 
 // Whether a paint of the widget by Qt now is one that, in a window shown that way, never

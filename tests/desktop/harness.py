@@ -16,6 +16,8 @@ holds the velmora executable and its Skins folder).
 """
 
 import ctypes
+import datetime
+import fcntl
 import hashlib
 import os
 import pwd
@@ -27,6 +29,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zoneinfo
 
 ROOT_COLOUR = (0x2E, 0x6B, 0x4F)
 """The desktop's solid colour, unlike the key colour and any hand colour the tests use."""
@@ -44,9 +47,48 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
+def _numbers(text):
+    """The numbers of a list such as "4-7,12"."""
+    numbers = []
+    for part in filter(None, (p.strip() for p in text.split(","))):
+        first, _, last = part.partition("-")
+        numbers.extend(range(int(first), int(last or first) + 1))
+    return numbers
+
+
+# On a shared machine runs keep apart: VELMORA_TEST_DISPLAYS ("200-299") is the range of
+# display numbers this harness takes from, and VELMORA_TEST_CPUS ("4-7") the CPUs that every
+# process it starts runs on. Unset, Xvfb takes the first free number and nothing is pinned.
+DISPLAY_RANGE = _numbers(os.environ.get("VELMORA_TEST_DISPLAYS", ""))
+CPU_SET = set(_numbers(os.environ.get("VELMORA_TEST_CPUS", "")))
+
+
 def _die_with_parent():
     # A harness killed by a test timeout cannot run its cleanups; its children then go too.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+    if CPU_SET:
+        os.sched_setaffinity(0, CPU_SET)
+
+
+def _free_display(desktop):
+    """The first number of DISPLAY_RANGE that no server holds, as Xvfb's argument; none
+    without a range. A lock on a file of that number, held by the desktop until it stops (or
+    its process ends), keeps harnesses that start at the same moment from choosing alike."""
+    for number in DISPLAY_RANGE:
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        claim = os.open(f"/tmp/.velmora-display-{number}", os.O_RDWR | os.O_CREAT, 0o666)
+        try:
+            fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            os.close(claim)
+            continue
+        desktop._display_claim = claim
+        return [f":{number}"]
+    if DISPLAY_RANGE:
+        raise RuntimeError(f"no free display in VELMORA_TEST_DISPLAYS "
+                           f"({os.environ['VELMORA_TEST_DISPLAYS']})")
+    return []
 
 
 def build_dir():
@@ -119,6 +161,82 @@ def skin_names():
     if not os.path.isdir(folder):
         return []
     return sorted(n for n in os.listdir(folder) if n.lower().endswith(".bmp"))
+
+
+def render_faces(skin_path, size, key_as, times, ratio=1):
+    """Full paints of the application's face (tools/render_face) at "HH:MM:SS" times, as RGB
+    bytes each: skin_path a BMP file or None for no face, size the logical size, key pixels
+    in key_as. The picture has the physical side of a window at that device pixel ratio."""
+    tool = os.path.join(build_dir(), "tools", "render_face")
+    out = subprocess.run([tool, skin_path or "-", f"{size}@{ratio}", "%02x%02x%02x" % key_as,
+                          *times], capture_output=True, check=True, timeout=60).stdout
+    frames = []
+    while out:
+        image = Image.from_ppm(out)
+        pixels = image.width * image.height * 3
+        frames.append(image._data[:pixels])
+        out = out[len(b"P6 %d %d 255\n" % (image.width, image.height)) + pixels:]
+    return frames
+
+
+def clock_time(moment, zone=None):
+    """The "HH:MM:SS" a clock in zone (an IANA id, or None for the local time) shows at a
+    moment in seconds since 1970."""
+    if zone:
+        return time.strftime("%H:%M:%S", datetime.datetime.fromtimestamp(
+            int(moment), zoneinfo.ZoneInfo(zone)).timetuple())
+    return time.strftime("%H:%M:%S", time.localtime(moment))
+
+
+def times_shown(before, after, zone=None):
+    """What a running clock may show on a capture taken from before to after (time.time()):
+    the second of either moment, or the one before, which a tick has not yet replaced."""
+    return sorted({clock_time(t, zone) for t in (before - 1, before, after)})
+
+
+class FaceMatch:
+    """A full paint of the face at one time, judged where the face is opaque: every such pixel
+    of a capture must be the paint's, and no pixel elsewhere the key colour, whatever lies
+    beneath the clock."""
+
+    def __init__(self, paint):
+        # The paint comes with its key pixels in the key colour itself.
+        self.paint = paint
+        self.runs = []
+        key = bytes(FUCHSIA)
+        start = None
+        for i in range(0, len(paint), 3):
+            opaque = paint[i:i + 3] != key
+            if opaque and start is None:
+                start = i
+            elif not opaque and start is not None:
+                self.runs.append((start, i))
+                start = None
+        if start is not None:
+            self.runs.append((start, len(paint)))
+
+    def differences(self, data):
+        """How many pixels of data (RGB bytes of the same size) break the match."""
+        if len(data) != len(self.paint):
+            return len(self.paint) // 3
+        wrong = 0
+        for start, end in self.runs:
+            if data[start:end] != self.paint[start:end]:
+                wrong += sum(1 for i in range(start, end, 3)
+                             if data[i:i + 3] != self.paint[i:i + 3])
+        key = b"(?=" + re.escape(bytes(FUCHSIA)) + b")"
+        wrong += sum(1 for m in re.finditer(key, data) if m.start() % 3 == 0)
+        return wrong
+
+
+def read_ini_lines(path):
+    """The lines of a settings file, or None when there is none."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    return data.replace(b"\r\n", b"\n").split(b"\n")
 
 
 class Image:
@@ -208,9 +326,11 @@ class Desktop:
     through run(); long-lived programs through spawn(), which stop() also ends.
     """
 
-    def __init__(self, root_colour=ROOT_COLOUR, screen=SCREEN_SIZE, server_args=()):
+    def __init__(self, root_colour=ROOT_COLOUR, screen=SCREEN_SIZE, server_args=(), depth=24):
         self.root_colour = root_colour
         self.screen = screen
+        # The screen's depth in bits; at 16 the screen shows each colour to 5, 6 and 5 bits.
+        self.depth = depth
         # More arguments for Xvfb, such as "-extension", "Composite" (no 32-bit visual then).
         self.server_args = list(server_args)
         self.display = None
@@ -254,7 +374,8 @@ class Desktop:
     def run(self, *argv, check=True, timeout=10, input=None):
         """Runs a short tool on this display and gives its standard output as text."""
         result = subprocess.run(argv, env=self.env, capture_output=True,
-                                timeout=timeout * TIMEOUT_SCALE, input=input, check=False)
+                                timeout=timeout * TIMEOUT_SCALE, input=input, check=False,
+                                preexec_fn=_die_with_parent if CPU_SET else None)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): "
                                f"{result.stderr.decode(errors='replace').strip()}")
@@ -266,8 +387,9 @@ class Desktop:
         try:
             # -displayfd lets the server take the first free number itself, with no race
             # against other tests choosing at the same moment.
-            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten",
-                               "tcp", "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
+            xvfb = self.spawn(["Xvfb", *_free_display(self), "-displayfd", str(write_end),
+                               "-noreset", "-nolisten", "tcp", "-screen", "0",
+                               f"{self.screen[0]}x{self.screen[1]}x{self.depth}",
                                *self.server_args],
                               env=dict(os.environ), pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -316,6 +438,9 @@ class Desktop:
         """Ends every process this desktop started, last started first, by pid."""
         while self._processes:
             stop_process(self._processes.pop())
+        if getattr(self, "_display_claim", None) is not None:
+            os.close(self._display_claim)
+            self._display_claim = None
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def private_fontconfig(self):
@@ -566,15 +691,20 @@ class Velmora:
     def start(self):
         """Starts the program and waits for its main window to be mapped and painted."""
         self.start_process()
+        self.wait_mapped()
+        self.wait_painted()
+        self.wait_face()
+        return self
+
+    def wait_mapped(self):
+        """Waits for the program's main window to be mapped, and gives its id."""
         try:
             self.window = wait_until(self._main_window, timeout=15, what="the clock window")
         except AssertionError as e:
             seen = [(w.geometry, w.title) for w in self.windows()]
             raise AssertionError(f"{e}; the program's windows: {seen}; its output: "
                                  f"{self.log()!r}") from None
-        self.wait_painted()
-        self.wait_stable()
-        return self
+        return self.window
 
     def start_process(self):
         """Starts the program without waiting for anything."""
@@ -611,8 +741,9 @@ class Velmora:
                    what="the error box to close")
         self.window = wait_until(lambda: self._main_window(title="Velmora v1.1"), timeout=15,
                                  what="the clock window")
+        # What the file says is not what a load that failed shows: the caller waits for the
+        # frame it expects.
         self.wait_painted()
-        self.wait_stable()
         return self
 
     def _main_window(self, title="Velmora"):
@@ -674,7 +805,8 @@ class Velmora:
     def wait_stable(self, timeout=10):
         """Waits until two captures of the window in a row are the same, and gives the last.
 
-        Lets the start-up's first frames (before the key mask or the skin arrive) pass.
+        Use wait_face or wait_frame instead: on a fast machine the first steady picture can be
+        a wrong first frame, and on a slow one a tick can come between two captures.
         """
         last = [None]
 
@@ -684,6 +816,122 @@ class Velmora:
             last[0] = shot
             return shot if same else None
         return wait_until(stable, timeout=timeout, interval=0.15, what="a steady picture")
+
+    # The device pixel ratio the clock's screen has; a test that sets one says so here.
+    ratio = 1
+
+    def skin_folders(self):
+        """Where the program looks for a skin, first match first."""
+        return [os.path.join(os.path.dirname(self.executable), "Skins")]
+
+    def skin_path(self, name):
+        """The file the program loads for a skin name, or None."""
+        for folder in self.skin_folders():
+            path = os.path.join(folder, name)
+            if name and os.path.isfile(path):
+                return path
+        return None
+
+    def face(self):
+        """What the clock shows as its settings file says, as (skin file or None, size, time
+        zone or None), or None where the file asks for more than a full paint of the
+        application's hands can show (other hand colours, no second hand, an unread file)."""
+        lines = read_ini_lines(self.ini_path)
+        if not lines or len(lines) < 10:
+            return None
+        try:
+            size = int(lines[2])
+            colours = [line.decode("ascii").lower() for line in lines[3:6]]
+        except (ValueError, UnicodeDecodeError):
+            return None
+        if not 50 <= size <= 600 or colours != ["clblack", "clblack", "clred"] or \
+                lines[6] not in (b"-1", b"1"):
+            return None
+        zone = None
+        if len(lines) > 10 and lines[10]:
+            try:
+                zone = lines[10].decode("ascii")
+                zoneinfo.ZoneInfo(zone)
+            except (UnicodeDecodeError, ValueError, zoneinfo.ZoneInfoNotFoundError):
+                zone = None
+        return self.skin_path(lines[9].decode("utf-8", errors="replace")), size, zone
+
+    def frozen_time(self, zone=None):
+        """The time of day a clock run with fake_time shows, or None for a running clock."""
+        if not self.fake_time:
+            return None
+        moment = datetime.datetime.strptime(self.fake_time, "%Y-%m-%d %H:%M:%S").replace(
+            tzinfo=datetime.timezone.utc)
+        return clock_time(moment.timestamp(), zone or "UTC")
+
+    def wait_frame(self, expected, timeout=10, what="the expected frame"):
+        """Waits until the window shows one of the expected pictures and gives that capture.
+
+        expected gives, for a capture taken from before to after (time.time()), a dict of
+        name: picture, each RGB bytes the size of the window (an exact full paint) or a
+        FaceMatch; a plain dict serves for a clock whose time stands still. Ends as soon as the
+        picture is there, whenever the ticks come; fails with what the last capture showed.
+        """
+        last = {}
+
+        def matches(picture, data):
+            if isinstance(picture, FaceMatch):
+                return picture.differences(data) == 0
+            return data == picture
+
+        def shows():
+            before = time.time()
+            shot = self.desktop.window_capture(self.info())
+            after = time.time()
+            frames = expected(before, after) if callable(expected) else expected
+            last["shot"], last["frames"] = shot, frames
+            return shot if any(matches(p, shot._data) for p in frames.values()) else None
+        try:
+            return wait_until(shows, timeout=timeout, interval=0.05, what=what)
+        except AssertionError as e:
+            shot, frames = last["shot"], last["frames"]
+
+            def wrong(picture):
+                if isinstance(picture, FaceMatch):
+                    return picture.differences(shot._data)
+                if len(picture) != len(shot._data):
+                    return len(picture) // 3
+                return sum(1 for i in range(0, len(picture), 3)
+                           if picture[i:i + 3] != shot._data[i:i + 3])
+            found = ", ".join(f"{wrong(p)} pixels differ from {n}" for n, p in frames.items())
+            raise AssertionError(f"{e}; the window ({shot.width} x {shot.height}) showed "
+                                 f"none of them: {found}") from None
+
+    def face_frames(self, skin_path, size, zone=None, key_as=None):
+        """An expected argument for wait_frame: full paints of the face at the time the clock
+        shows (frozen or running), exact with key pixels in key_as, or FaceMatches without."""
+        cache = {}
+
+        def frames(before, after):
+            frozen = self.frozen_time(zone)
+            names = [frozen] if frozen else times_shown(before, after, zone)
+            missing = [n for n in names if n not in cache]
+            if missing:
+                paints = render_faces(skin_path, size, key_as or FUCHSIA, missing, self.ratio)
+                for name, paint in zip(missing, paints):
+                    cache[name] = paint if key_as else FaceMatch(paint)
+            return {name: cache[name] for name in names}
+        return frames
+
+    def wait_face(self, timeout=10):
+        """Waits until the window shows the face its settings file describes at the time the
+        clock shows, whatever lies beneath its key pixels, and gives the capture; where the
+        file describes more than a full paint can show, or the window does not lie wholly on
+        the screen, gives the capture at once (wait_painted has seen the window painted)."""
+        face = self.face()
+        info = self.info()
+        screen = self.desktop.screen
+        if face is None or info.x < 0 or info.y < 0 or info.x + info.width > screen[0] or \
+                info.y + info.height > screen[1]:
+            return self.desktop.window_capture(info)
+        skin_path, size, zone = face
+        return self.wait_frame(self.face_frames(skin_path, size, zone), timeout=timeout,
+                               what="the clock's face at the time it shows")
 
     def wait_exit(self, timeout=10):
         """Waits for the program to end and gives its exit status."""
@@ -815,6 +1063,10 @@ class InstalledVelmora(Velmora):
         env = self.desktop.env
         env.update(self.home.env)
         return env
+
+    def skin_folders(self):
+        return [self.home.skins, os.path.join(os.path.dirname(os.path.dirname(self.executable)),
+                                              "share", "velmora", "Skins")]
 
     def command(self):
         if self.home.user is None:

@@ -111,16 +111,54 @@ class SeveralClocksTest(harness.DesktopTestCase):
         anchor = self.keep_stopped(harness.Velmora(self.desktop))
         ini = clock_ini(left=100, top=100, skin=skin) + b"Asia/Tokyo\r\n"
         # 01:02:03 in UTC, which the program's own zone is, is 10:02:03 in Tokyo.
-        clock = self.start_clock(anchor, "Tokyo", ini, fake_time="2026-12-25 01:02:03")
-        self.assertEqual(clock.info().title, f"{TITLE} — Tokyo")
-        shot = clock.wait_stable()
+        clock = self.keep_stopped(ClockOf(self.desktop, anchor, "Tokyo", ini,
+                                          fake_time="2026-12-25 01:02:03"))
         expected, local = full_paints(skin, 225, self.desktop.root_colour,
                                       ["10:02:03", "01:02:03"])
         self.assertNotEqual(expected, local)
-        self.assertEqual(shot._data, expected, "the screen shows no full paint of 10:02:03")
+        clock.start_process()
+        clock.wait_mapped()
+        self.assertEqual(clock.info().title, f"{TITLE} — Tokyo")
+        # From the first frame on, before a tick could mend a wrong one: shots taken as soon as
+        # the window maps.
+        for shot_number in range(5):
+            shot = self.desktop.window_capture(clock.info())
+            if shot._data != expected:
+                wrong = lambda paint: sum(1 for i in range(0, len(paint), 3)
+                                          if paint[i:i + 3] != shot._data[i:i + 3])
+                self.fail(f"shot {shot_number + 1} after the map is no full paint of 10:02:03: "
+                          f"{wrong(expected)} pixels differ from it, {wrong(local)} from the "
+                          "local 01:02:03")
         self.desktop.close_request(clock.window)
         self.assertEqual(clock.wait_exit(), 0)
         self.assertEqual(clock.read_clock_ini()[9:], [skin.encode(), b"Asia/Tokyo"])
+
+    def test_new_clocks_open_apart_from_the_running_ones_and_on_the_screen(self):
+        # Each a first start: the default clock at its place, then a new name and --new-clock.
+        default = self.keep_stopped(harness.Velmora(self.desktop)).start()
+        tokyo = self.keep_stopped(ClockOf(self.desktop, default, "Tokyo")).start()
+        new = self.keep_stopped(NewClock(self.desktop, default)).start()
+        self.assertEqual(new.info().title, f"{TITLE} — Clock 2")
+        windows = {"default": default.info(), "Tokyo": tokyo.info(), "new": new.info()}
+        self.assertEqual(windows["default"].geometry, (100, 100, 225, 225))
+        width, height = self.desktop.screen
+        for name, w in windows.items():
+            self.assertTrue(0 <= w.x and w.x + w.width <= width and 0 <= w.y and
+                            w.y + w.height <= height, f"{name} at {w.geometry} leaves the screen")
+        names = list(windows)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                p, q = windows[a], windows[b]
+                apart = p.x + p.width <= q.x or q.x + q.width <= p.x or \
+                    p.y + p.height <= q.y or q.y + q.height <= p.y
+                self.assertTrue(apart, f"{a} at {p.geometry} overlaps {b} at {q.geometry}")
+        # Each new clock's file holds the place it took.
+        new_file = os.path.join(default.folder, "clock-Clock 2.ini")
+        for clock, path in [(tokyo, tokyo.ini_path), (new, new_file)]:
+            info = clock.info()
+            with open(path, "rb") as f:
+                self.assertEqual(f.read().split(b"\r\n")[:3],
+                                 [str(info.x).encode(), str(info.y).encode(), b"225"])
 
     def test_the_launchers_action_starts_the_next_free_clock_which_autostarts_as_itself(self):
         default = self.start_velmora(clock_ini(left=40, top=40))
@@ -133,8 +171,7 @@ class SeveralClocksTest(harness.DesktopTestCase):
         self.assertEqual(second.info().title, f"{TITLE} — Clock 4")
         self.assertTrue(os.path.exists(os.path.join(default.folder, "clock-Clock 3.ini")))
 
-        # The last one started lies above the others, where all three start. Its hint shows
-        # on hover.
+        # Its hint shows on hover.
         info = second.info()
         self.desktop.mouse_move(info.x + 100, info.y + 100)
         self.desktop.mouse_move(info.x + 112, info.y + 112)

@@ -16,17 +16,8 @@ from harness import FUCHSIA, clock_ini
 def full_paints(skin, size, key_as, times):
     """Full paints of the application's face at "HH:MM:SS" times, as RGB bytes each, key
     pixels in key_as: what the screen must show."""
-    tool = os.path.join(harness.build_dir(), "tools", "render_face")
-    skin_path = os.path.join(harness.build_dir(), "Skins", skin) if skin else "-"
-    out = subprocess.run([tool, skin_path, str(size), "%02x%02x%02x" % key_as, *times],
-                         capture_output=True, check=True, timeout=60).stdout
-    frames = []
-    while out:
-        image = harness.Image.from_ppm(out)
-        length = len(b"P6 %d %d 255\n" % (size, size)) + size * size * 3
-        frames.append(image._data[:size * size * 3])
-        out = out[length:]
-    return frames
+    skin_path = os.path.join(harness.build_dir(), "Skins", skin) if skin else None
+    return harness.render_faces(skin_path, size, key_as, times)
 
 
 def hms(seconds):
@@ -71,6 +62,7 @@ class FramesTest(harness.DesktopTestCase):
                     clock.start()
                 else:
                     clock.start_past_error_box()
+                    clock.wait_frame(clock.face_frames(None, size), what="the hands alone")
                 self.assertEqual(clock.info().geometry[2:], (size, size))
                 depth = self.desktop.run("xwininfo", "-id", str(clock.window))
                 self.assertIn(f"Depth: {self.DEPTH}\n", depth)

@@ -27,11 +27,10 @@ def physical(length, ratio):
 
 
 def full_paint(skin, size, ratio, key_as, clock_time):
-    tool = os.path.join(harness.build_dir(), "tools", "render_face")
     skin_path = os.path.join(harness.build_dir(), "Skins", skin)
-    out = subprocess.run([tool, skin_path, f"{size}@{ratio}", "%02x%02x%02x" % key_as,
-                          clock_time], capture_output=True, check=True, timeout=60).stdout
-    return harness.Image.from_ppm(out)
+    paint = harness.render_faces(skin_path, size, key_as, [clock_time], ratio)[0]
+    side = physical(size, ratio)
+    return harness.Image(side, side, paint)
 
 
 def two_colour_blocks(shot, offset):
@@ -73,6 +72,7 @@ class HiDpiTest(harness.DesktopTestCase):
             self.desktop.run("xrdb", "-merge", input=f"Xft.dpi: {round(96 * ratio)}\n".encode())
         ini = clock_ini(left=LEFT, top=TOP, size=SIZE, skin=skin)
         clock = ScaledVelmora(self.desktop, env, clock_ini=ini, fake_time=f"2024-03-05 {TIME}")
+        clock.ratio = ratio
         return self.keep_stopped(clock).start()
 
     def check_scaled_clock(self, ratio, route):
@@ -83,7 +83,10 @@ class HiDpiTest(harness.DesktopTestCase):
         self.assertEqual(info.geometry,
                          (physical(LEFT, ratio), physical(TOP, ratio), side, side))
 
-        shot = clock.wait_stable()
+        # The very picture of a full paint at that ratio, the key pixels showing the desktop.
+        expected = full_paint("Classic.bmp", SIZE, ratio, root, TIME)
+        self.assertEqual((expected.width, expected.height), (side, side))
+        shot = clock.wait_frame({TIME: expected._data}, what=f"a full paint of {TIME}")
         # Inside the dial nothing is the desktop or the key colour; the corners show the desktop.
         centre = side / 2
         inside, corners = [], []
@@ -106,9 +109,6 @@ class HiDpiTest(harness.DesktopTestCase):
         self.assertGreater(min(aligned, shifted), 0.8 * max(aligned, shifted),
                            f"pixel-doubled: {aligned} two-colour blocks on the grid, "
                            f"{shifted} off it")
-        # The very picture of a full paint at that ratio, the key pixels showing the desktop.
-        expected = full_paint("Classic.bmp", SIZE, ratio, root, TIME)
-        self.assertEqual((expected.width, expected.height), (side, side))
         different = [(x, y) for x, y, colour in shot.pixels() if expected.pixel(x, y) != colour]
         self.assertEqual(different[:5], [], f"{len(different)} pixels differ from a full paint")
 
@@ -156,8 +156,8 @@ class HiDpiTest(harness.DesktopTestCase):
         for ratio in (2, 1.5):
             with self.subTest(ratio=ratio):
                 clock = self.start_scaled(ratio, "QT_SCALE_FACTOR", skin="Ring.bmp")
-                shot = clock.wait_stable()
                 expected = full_paint("Ring.bmp", SIZE, ratio, root, TIME)
+                shot = clock.wait_frame({TIME: expected._data}, what=f"a full paint of {TIME}")
                 self.assertEqual((shot.width, shot.height), (expected.width, expected.height))
                 different = [(x, y) for x, y, colour in shot.pixels()
                              if expected.pixel(x, y) != colour]
@@ -191,8 +191,9 @@ class RatioChangeTest(harness.DesktopTestCase):
         self.desktop.drag(press, (press[0] + 1200, press[1]))
         wait_until(lambda: clock.info().geometry[2:] == (450, 450), timeout=5,
                    what=f"a 450 window on the right screen (it is {clock.info().geometry})")
-        shot = clock.wait_stable()
+        clock.ratio = 2
         expected = full_paint("Classic.bmp", SIZE, 2, root, TIME)
+        shot = clock.wait_frame({TIME: expected._data}, what=f"a full paint of {TIME} at 2")
         different = [(x, y) for x, y, colour in shot.pixels() if expected.pixel(x, y) != colour]
         self.assertEqual(different[:5], [], f"{len(different)} pixels differ from a full paint")
 

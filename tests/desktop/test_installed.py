@@ -103,7 +103,13 @@ class InstalledTreeTest(harness.DesktopTestCase):
 
     def test_the_tree_holds_program_skins_launcher_icons_metadata_and_manual(self):
         share = os.path.join(self.prefix, "share")
-        self.assertTrue(os.access(os.path.join(self.prefix, "bin", "velmora"), os.X_OK))
+        program = os.path.join(self.prefix, "bin", "velmora")
+        self.assertTrue(os.access(program, os.X_OK))
+        # Its libraries come from the system's folders alone, never from beside the program.
+        dynamic = subprocess.run(["readelf", "-d", program], check=True, capture_output=True,
+                                 text=True, timeout=60).stdout
+        self.assertIn("(NEEDED)", dynamic)
+        self.assertNotRegex(dynamic, r"\((RPATH|RUNPATH)\)")
         self.assertEqual(sorted(os.listdir(os.path.join(share, "velmora", "Skins"))),
                          INSTALLED_SKINS)
         for path in [f"applications/{APP_ID}.desktop", f"metainfo/{APP_ID}.metainfo.xml",

@@ -32,7 +32,7 @@ class NoWindowManagerTest(harness.DesktopTestCase):
         cover = self.desktop.map_window(COVER, 250, 150, 400, "cover")
         wait_until(lambda: self.above(clock.window, cover), timeout=10,
                    what="the clock raised above the window that covered it")
-        shot = clock.wait_stable()
+        shot = clock.wait_face()
         self.assertNotEqual(shot.pixel(112, 112), COVER)
 
         # Its own popup menu stays above it, even when another window covers the clock while

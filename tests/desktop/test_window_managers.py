@@ -75,7 +75,7 @@ class WindowManagerTest(harness.DesktopTestCase):
         cover = self.solid_window((0xE0, 0xA0, 0x10), 250, 150, 400, 400, "cover")
         d.run("xdotool", "windowactivate", "--sync", str(cover.id), check=False)
         wait_until(lambda: d.active_window() == cover.id, timeout=5, what="the cover active")
-        shot = clock.wait_stable()
+        shot = clock.wait_face()
         self.assertNotEqual(shot.pixel(SIZE // 2, SIZE // 2), (0xE0, 0xA0, 0x10),
                             "the active window covers a clock that stays on top")
 
@@ -104,7 +104,7 @@ class WindowManagerTest(harness.DesktopTestCase):
                 return BENEATH
             return d.root_colour if screen_x < edge - 30 else None
 
-        shot = clock.wait_stable()
+        shot = clock.wait_face()
         corners = [(x, y) for y in range(SIZE) for x in range(SIZE) if outside_dial(x, y)]
         for colour, what in ((d.root_colour, "corners do not show the desktop"),
                              (BENEATH, "corners do not show the window beneath")):
@@ -123,11 +123,10 @@ class WindowManagerTest(harness.DesktopTestCase):
     def test_a_drag_leaves_no_trail(self):
         d = self.desktop
         clock = self.start_velmora(clock_ini(left=100, top=100, on_top=True))
-        clock.wait_stable()
         d.drag((100 + 112, 100 + 112), (500 + 112, 400 + 112), steps=20)
         wait_until(lambda: clock.info().geometry[:2] == (500, 400), timeout=5,
                    what="the clock dragged to (500, 400)")
-        clock.wait_stable()
+        clock.wait_face()
 
         def clean():
             old = d.capture(100, 100, SIZE, SIZE)

@@ -114,7 +114,9 @@ private:
     bool failStart_ = false;
 };
 
-// Replaces the test's tick counter for its lifetime with one the test sets by hand.
+// Replaces the test's tick counter for its lifetime with one the test sets by hand. Beside it
+// runs a wall clock for the window timers' grid, which moves with it and sits on a point of
+// the grid at the start.
 class FakeTickCount {
 public:
     explicit FakeTickCount(TestServices& services, std::int32_t start = 0)
@@ -128,18 +130,36 @@ public:
     FakeTickCount(const FakeTickCount&) = delete;
     FakeTickCount& operator=(const FakeTickCount&) = delete;
 
-    void Set(std::int32_t now) { now_ = now; }
+    void Set(std::int32_t now) {
+        if (!frozen_)
+            wall_ += static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
+                                               static_cast<std::uint32_t>(now_));
+        now_ = now;
+    }
     // Moves on by ms, wrapping as the real counter does.
     void Advance(std::int32_t ms) {
-        now_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(now_) +
-                                         static_cast<std::uint32_t>(ms));
+        Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(now_) +
+                                      static_cast<std::uint32_t>(ms)));
     }
     std::int32_t Now() const { return now_; }
+    // The wall clock in milliseconds since 1970; a step of it moves the tick count not.
+    std::int64_t Wall() const { return wall_; }
+    void StepWall(std::int64_t ms) { wall_ += ms; }
+    // While frozen the wall clock stays put whatever the tick count does.
+    void FreezeWall(bool frozen) { frozen_ = frozen; }
+    std::function<std::int64_t()> WallClock() {
+        return [this] { return wall_; };
+    }
+    // 1 January 2026, 00:00:00 UTC, on a point of the grid.
+    static constexpr std::int64_t WallAtStart =
+        1767225600000 + std::int64_t{platform::WallGridOffsetMs};
     int Reads() const { return reads_; }
 
 private:
     TestServices& services_;
     std::int32_t now_ = 0;
+    std::int64_t wall_ = WallAtStart;
+    bool frozen_ = false;
     int reads_ = 0;
 };
 
@@ -153,7 +173,7 @@ public:
         services_.SetWindowTimers([this] {
             alarms_.push_back(std::make_shared<Pending>());
             return platform::CreatePhasedTimer(std::make_unique<FakeAlarm>(alarms_.back()),
-                                               platform::GetTickCount);
+                                               platform::GetTickCount, ticks_.WallClock());
         });
     }
     ~FakeEventLoop() { services_.SetWindowTimers({}); }
