@@ -21,8 +21,8 @@ constexpr int side = 16;
 // Records what the plan asks of the windows; refuses the hole windows it is told to.
 class FakeWindows final : public RouteWindows {
 public:
-    bool PrepareHole(Hole kind) override {
-        const bool picture = kind == Hole::Picture;
+    bool PrepareHole(HoleKind kind) override {
+        const bool picture = kind == HoleKind::Picture;
         const bool refused = picture ? refusePicture : refuseInput;
         log += std::string(picture ? "picture" : "input") + (refused ? " refused; " : "; ");
         const bool handedOn = hole && kind != kind_;
@@ -46,7 +46,7 @@ public:
     std::string log;
 
 private:
-    Hole kind_ = Hole::Picture;
+    HoleKind kind_ = HoleKind::Picture;
 };
 
 // A still picture: the left half face, the right half the key; hands over the face only, or

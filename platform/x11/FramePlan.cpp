@@ -74,13 +74,13 @@ bool FramePlan::enter(ShapeRoute route, const QImage* still, RouteWindows& windo
         return true;
     }
     if (route == ShapeRoute::StaticHole &&
-        !prepareHoles(*still, RouteWindows::Hole::Picture, windows))
+        !prepareHoles(*still, RouteWindows::HoleKind::Picture, windows))
         return enter(ShapeRoute::KeyShape, nullptr, windows);
     // Under a compositor presses on the hands over holes need a window of their own; the route
     // holds without one, only those presses then go to the window below.
     if (route == ShapeRoute::StaticAlpha &&
         (static_.OverHoles == HandsOverHoles::No ||
-         !prepareHoles(*still, RouteWindows::Hole::Input, windows))) {
+         !prepareHoles(*still, RouteWindows::HoleKind::Input, windows))) {
         windows.DropHole();
         hole_ = false;
     }
@@ -94,7 +94,8 @@ bool FramePlan::enter(ShapeRoute route, const QImage* still, RouteWindows& windo
 
 // The still picture's holes, and a hole window of the kind whose shape is empty or the one its
 // other kind had.
-bool FramePlan::prepareHoles(const QImage& still, RouteWindows::Hole kind, RouteWindows& windows) {
+bool FramePlan::prepareHoles(const QImage& still, RouteWindows::HoleKind kind,
+                             RouteWindows& windows) {
     hole_ = windows.PrepareHole(kind);
     if (!hole_)
         return false;
@@ -122,7 +123,7 @@ const std::vector<ShapeRect>* FramePlan::CompositorChanged(bool runs, RouteWindo
     if (route_ == ShapeRoute::StaticAlpha && !runs) {
         // Before anything is composed, the hands over the holes go below, with the shape the
         // input window had, and the face's shape hides the rest.
-        if (hole_ && !windows.PrepareHole(RouteWindows::Hole::Picture))
+        if (hole_ && !windows.PrepareHole(RouteWindows::HoleKind::Picture))
             hole_ = false;
         now = &static_.Input;
     }

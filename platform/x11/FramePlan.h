@@ -20,14 +20,14 @@ namespace platform::x11 {
 // hole window.
 class RouteWindows {
 public:
-    enum class Hole {
+    enum class HoleKind {
         // Shows the moving pixels over the holes from the pixmap, below the window.
         Picture,
         // Takes the presses on them, above the window.
         Input,
     };
     // A hole window of the kind, made or changed; false, with none left, when refused.
-    virtual bool PrepareHole(Hole kind) = 0;
+    virtual bool PrepareHole(HoleKind kind) = 0;
     // Whether the last PrepareHole() left its shape empty rather than the other kind's.
     virtual bool HoleStartsEmpty() const = 0;
     virtual void DropHole() = 0;
@@ -121,7 +121,7 @@ public:
 
 private:
     bool enter(ShapeRoute route, const QImage* still, RouteWindows& windows);
-    bool prepareHoles(const QImage& still, RouteWindows::Hole kind, RouteWindows& windows);
+    bool prepareHoles(const QImage& still, RouteWindows::HoleKind kind, RouteWindows& windows);
     void leaveStatic(RouteWindows& windows);
     void diffShape(const FramePiece& piece);
     void diffHoles(const FramePiece& piece);
