@@ -1,24 +1,9 @@
 #include "EventDoor.h"
 
-#include "X11Connection.h"
-
-#include <QCoreApplication>
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::x11 {
-
-EventDoor::EventDoor(xcb_connection_t* connection, xcb_window_t root)
-    : c_(connection), root_(root) {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->installNativeEventFilter(this);
-        installed_ = true;
-    }
-}
-
-EventDoor::~EventDoor() {
-    if (installed_ && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-}
 
 int EventDoor::Watch(std::uint8_t type, xcb_window_t window, Watcher watcher) {
     const int id = nextId_++;
@@ -92,18 +77,13 @@ bool EventDoor::Dispatch(xcb_generic_event_t* event) {
     return taken;
 }
 
-bool EventDoor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    return Dispatch(static_cast<xcb_generic_event_t*>(message));
-}
-
 void EventDoor::SelectOnRoot(std::uint32_t bits) {
     if (rootBits_.empty() && c_) {
         // The root's selection of this client is Qt's until the backend adds to it.
-        const Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr);
         qtRootMask_ = attributes ? attributes->your_event_mask : 0u;
+        std::free(attributes);
     }
     rootBits_.push_back(bits);
     applyRootMask();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,8 +24,16 @@ public:
 
     // For the connection and its screen's root; with no connection it only dispatches, as a
     // test gives it events. Installs itself where an application object exists.
-    EventDoor(xcb_connection_t* connection, xcb_window_t root);
-    ~EventDoor() override;
+    EventDoor(xcb_connection_t* connection, xcb_window_t root) : c_(connection), root_(root) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->installNativeEventFilter(this);
+            installed_ = true;
+        }
+    }
+    ~EventDoor() override {
+        if (installed_ && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
     EventDoor(const EventDoor&) = delete;
     EventDoor& operator=(const EventDoor&) = delete;
 
@@ -41,7 +51,10 @@ public:
 
     // Hands the event to its watchers; true when one took it.
     bool Dispatch(xcb_generic_event_t* event);
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        return eventType == "xcb_generic_event_t" &&
+               Dispatch(static_cast<xcb_generic_event_t*>(message));
+    }
 
     static std::uint8_t TypeOf(const xcb_generic_event_t* event) {
         return event->response_type & 0x7F;
