@@ -44,6 +44,8 @@ if grep -v '^\./usr/' <<<"$contents" | grep -q .; then
 fi
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || { echo "Depends lacks Qt: $depends" >&2; exit 1; }
+[[ "$depends" == *qt6-translations-l10n* ]] ||
+    { echo "Depends lacks Qt's translations: $depends" >&2; exit 1; }
 recommends=$(dpkg-deb --field "$deb" Recommends)
 [[ "$recommends" == *qt6-wayland* ]] ||
     { echo "Recommends lacks Qt's Wayland platform: $recommends" >&2; exit 1; }

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,6 +70,52 @@ TEST(TranslationsTest, TheCLocaleAndRussianLoadNothing) {
         LoadTranslation(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("Übernehmen"));
+}
+
+QStringList ShippedLanguages();
+
+// What a text field's context menu offers for copying, in the language of the translators
+// installed.
+QString CopyItem() {
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    // Undo, Redo, Cut, Copy: the first English test below holds the place.
+    int item = 0;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator() && ++item == 4)
+            return action->text();
+    return {};
+}
+
+TEST(TranslationsTest, QtsOwnTextsSpeakTheLanguageOfTheWindows) {
+    const QString qtFolder = QtTranslationsFolder();
+    EXPECT_EQ(CopyItem(), QStringLiteral("&Copy\t") +
+                              QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+    // Qt's English is Qt's own texts; the C locale keeps them whatever LANGUAGE says.
+    EXPECT_EQ(LoadQtTranslation(QLocale::c(), qtFolder), nullptr);
+    EXPECT_EQ(InterfaceLanguage(QLocale::c()), QString());
+    EXPECT_EQ(InterfaceLanguage(QLocale(QLocale::Russian, QLocale::Russia)), "ru");
+    EXPECT_EQ(InterfaceLanguage(QLocale(QLocale::German, QLocale::Austria)), "de");
+    EXPECT_EQ(LoadQtTranslation(QLocale(QLocale::English, QLocale::UnitedStates), qtFolder),
+              nullptr);
+    // A folder without Qt's files: the program's texts alone.
+    const TempFolder empty;
+    EXPECT_EQ(LoadQtTranslation(QLocale(QLocale::German), QString::fromStdString(empty.Path())),
+              nullptr);
+    const QString english = CopyItem();
+    for (const QString& language : QStringList{"ru"} + ShippedLanguages()) {
+        if (language == QLatin1String("en"))
+            continue;
+        SCOPED_TRACE(language.toStdString());
+        const std::unique_ptr<QTranslator> qt = LoadQtTranslation(QLocale(language), qtFolder);
+        ASSERT_NE(qt, nullptr) << "no qtbase_" << language.toStdString() << ".qm in "
+                               << qtFolder.toStdString();
+        QCoreApplication::installTranslator(qt.get());
+        const QString translated = CopyItem();
+        QCoreApplication::removeTranslator(qt.get());
+        EXPECT_FALSE(translated.isEmpty());
+        EXPECT_NE(translated, english);
+    }
 }
 
 // A text of a window, with the context its translation is looked up in.
