@@ -238,6 +238,20 @@ void TForm2::BuildControls() {
             ComboBox1->setEditText(ComboBox1->itemText(ComboBox1->currentIndex()));
     });
 
+    // A screen reader names the controls that have no text of their own after their labels.
+    TrackBar1->setAccessibleName(Label1->text());
+    ColorBox1->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label3->text());
+    ColorBox2->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label4->text());
+    ColorBox3->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label5->text());
+    Label1->setBuddy(TrackBar1);
+    Label3->setBuddy(ColorBox1);
+    Label4->setBuddy(ColorBox2);
+    Label5->setBuddy(ColorBox3);
+    Label7->setBuddy(ComboBox1);
+    ListBox1->setAccessibleName(GroupBox2->title());
+    Image2->setAccessibleName(GroupBox2->title());
+    ComboBox1->setAccessibleName(Label7->text());
+
     setTabOrder(TrackBar1, ColorBox1);
     setTabOrder(ColorBox1, ColorBox2);
     setTabOrder(ColorBox2, ColorBox3);

@@ -26,7 +26,7 @@ if [[ "$mode" != --run ]]; then
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox picom xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
     python3 python3-gi gir1.2-glib-2.0
-    at-spi2-core gir1.2-atspi-2.0
+    at-spi2-core gir1.2-atspi-2.0 dbus-daemon libglib2.0-bin
     desktop-file-utils appstream lintian dpkg-dev file util-linux
   )
   purpose="building Velmora and running its tests"
