@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -53,8 +54,13 @@ TEST(TranslationsTest, TheFirstUiLanguageVelmoraSpeaksChoosesTheTranslation) {
         {"Russian first: the texts as written, not the next language",
          {"ru", "ru-Cyrl-RU", "ru-RU", "de", "de-Latn-DE", "de-DE"},
          {}},
-        {"an unshipped language passed over", {"fr", "fr-Latn-FR", "fr-FR", "de", "de-DE"}, de},
-        {"no shipped language", {"fr-FR", "fr-Latn-FR", "fr"}, {}},
+        {"an unshipped language passed over", {"hu", "hu-Latn-HU", "hu-HU", "de", "de-DE"}, de},
+        {"no shipped language", {"hu-HU", "hu-Latn-HU", "hu"}, {}},
+        {"LANG=pt_BR", {"pt-BR", "pt-Latn-BR", "pt"}, ":/i18n/velmora_pt_BR.qm"},
+        {"Portugal's Portuguese is not Brazil's", {"pt-PT", "pt-Latn-PT", "pt"}, {}},
+        {"LANG=zh_CN", {"zh-CN", "zh-Hans-CN", "zh"}, ":/i18n/velmora_zh_CN.qm"},
+        {"traditional Chinese is not simplified", {"zh-TW", "zh-Hant-TW", "zh"}, {}},
+        {"LANG=fr_CA", {"fr-CA", "fr-Latn-CA", "fr"}, ":/i18n/velmora_fr.qm"},
         {"the C locale's list", {"C"}, {}},
         {"no list", {}, {}},
     };
@@ -65,11 +71,12 @@ TEST(TranslationsTest, TheFirstUiLanguageVelmoraSpeaksChoosesTheTranslation) {
 TEST(TranslationsTest, TheCLocaleAndRussianLoadNothing) {
     EXPECT_EQ(LoadTranslation(QLocale::c()), nullptr);
     EXPECT_EQ(LoadTranslation(QLocale(QLocale::Russian, QLocale::Russia)), nullptr);
-    EXPECT_EQ(LoadTranslation(QLocale(QLocale::French, QLocale::France)), nullptr);
+    EXPECT_EQ(LoadTranslation(QLocale(QLocale::Hungarian, QLocale::Hungary)), nullptr);
     const std::unique_ptr<QTranslator> german =
         LoadTranslation(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_NE(german, nullptr);
-    EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("Übernehmen"));
+    // «Принять» keeps the changes and closes: "OK", not "Übernehmen", which stays open.
+    EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("OK"));
 }
 
 QStringList ShippedLanguages();
@@ -195,7 +202,8 @@ QStringList ShippedLanguages() {
 
 TEST(TranslationsTest, EveryShippedTranslationHasEveryText) {
     const QStringList languages = ShippedLanguages();
-    EXPECT_EQ(languages, QStringList({"de", "en"}));
+    EXPECT_EQ(languages, QStringList({"cs", "de", "en", "es", "fr", "it", "ja", "nl", "pl", "pt_BR",
+                                      "uk", "zh_CN"}));
     const TranslatedWindows written(QStringLiteral("C"));
     for (const QString& language : languages) {
         SCOPED_TRACE(language.toStdString());
@@ -248,11 +256,23 @@ struct TranslatedCase {
     const char* exit;
 };
 
-TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
+TEST(TranslationsTest, EveryLanguageTranslatesEveryTextButTheProductsName) {
     const std::vector<TranslatedCase> cases = {
         {"en_US", "Settings", "Accept", "Exit"},
-        {"de_DE", "Einstellungen", "Übernehmen", "Beenden"},
+        {"de_DE", "Einstellungen", "OK", "Beenden"},
+        {"fr_FR", "Paramètres", "OK", "Quitter"},
+        {"es_ES", "Ajustes", "Aceptar", "Salir"},
+        {"it_IT", "Impostazioni", "OK", "Esci"},
+        {"pt_BR", "Configurações", "OK", "Sair"},
+        {"pl_PL", "Ustawienia", "OK", "Zakończ"},
+        {"uk_UA", "Налаштування", "Гаразд", "Вийти"},
+        {"nl_NL", "Instellingen", "OK", "Afsluiten"},
+        {"cs_CZ", "Nastavení", "OK", "Ukončit"},
+        {"ja_JP", "設定", "OK", "終了"},
+        {"zh_CN", "设置", "确定", "退出"},
     };
+    const TranslatedWindows written(QStringLiteral("C"));
+    const std::vector<WindowText> russian = written.Texts();
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     for (const TranslatedCase& c : cases) {
         SCOPED_TRACE(c.language);
@@ -262,9 +282,19 @@ TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
         EXPECT_EQ(windows.form1->PopupMenu1->Menu()->actions()[3]->text(), u(c.exit));
         EXPECT_EQ(windows.form2->windowTitle(), u(c.settings));
         EXPECT_EQ(windows.form2->SpeedButton1->text(), u(c.accept));
-        for (const WindowText& shown : windows.Texts())
-            EXPECT_FALSE(shown.text.isEmpty() || shown.text.contains(cyrillic))
-                << shown.context << ": " << shown.text.toStdString();
+        // Ukrainian is written in Cyrillic too, but in words of its own.
+        const std::vector<WindowText> shown = windows.Texts();
+        ASSERT_EQ(shown.size(), russian.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const QString& text = shown[i].text;
+            EXPECT_FALSE(text.isEmpty()) << shown[i].context;
+            if (QLatin1String(c.language) != QLatin1String("uk_UA")) {
+                EXPECT_FALSE(text.contains(cyrillic))
+                    << shown[i].context << ": " << text.toStdString();
+            } else {
+                EXPECT_NE(text, russian[i].text) << shown[i].context;
+            }
+        }
         // The titles and the product's name stay in every language.
         EXPECT_EQ(windows.form1->windowTitle(), "Velmora v1.1");
         EXPECT_EQ(windows.aboutBox->windowTitle(),
@@ -337,6 +367,10 @@ QString Clipped(const QWidget* control) {
 }
 
 TEST(TranslationsTest, EveryTextFitsItsControlInEveryLanguage) {
+    // Japanese and Chinese texts are measured in a font that has their characters, not as
+    // boxes (fonts-wqy-microhei in the run set).
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty());
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
     for (const QString& language : QStringList{"ru"} + ShippedLanguages()) {
         SCOPED_TRACE(language.toStdString());
         const TranslatedWindows windows(language);
