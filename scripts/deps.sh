@@ -17,6 +17,8 @@ packages=(
   libxcb-xfixes0-dev libxcb-composite0-dev libxcb-xinput-dev
   librsvg2-bin fonts-dejavu-core
 )
+# The launcher's translations are merged in by a script.
+packages+=(python3)
 # Qt's own texts in the interface's languages, and a font for the Japanese and Chinese ones.
 packages+=(qt6-translations-l10n fonts-wqy-microhei)
 purpose="building and running Velmora"
