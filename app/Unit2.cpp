@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
+#include "ZoneBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -221,22 +222,7 @@ void TForm2::BuildControls() {
                                 zoneRowTop + 4);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(96, zoneRowTop, 248, 22);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItem(QCoreApplication::translate("TForm2", "Местное время"), QByteArray());
-    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
-        ComboBox1->addItem(QString::fromLatin1(id), id);
-    // Typing any part of a zone's name, in any letter case, offers the zones that hold it.
-    auto* completer = new QCompleter(ComboBox1->model(), ComboBox1);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    ComboBox1->setCompleter(completer);
-    // Text that names no zone is not kept: the field shows the zone in force again.
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex()))
-            ComboBox1->setEditText(ComboBox1->itemText(ComboBox1->currentIndex()));
-    });
+    ZoneBox = new TZoneBox(ComboBox1, QCoreApplication::translate("TForm2", "Местное время"));
 
     // A screen reader names the controls that have no text of their own after their labels.
     TrackBar1->setAccessibleName(Label1->text());
@@ -383,11 +369,7 @@ std::string TForm2::SelectedSkin() const {
 }
 
 void TForm2::SelectTimeZone(const QByteArray& zone) {
-    int row = ComboBox1->findData(zone, zoneIdRole);
-    if (row < 0) {
-        ComboBox1->addItem(QString::fromLatin1(zone), zone);
-        row = ComboBox1->count() - 1;
-    }
+    const int row = ZoneBox->RowOf(zone);
     const QSignalBlocker blocker(ComboBox1);
     ComboBox1->setCurrentIndex(row);
 }
