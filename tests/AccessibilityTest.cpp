@@ -2,6 +2,7 @@
 // controls named after their labels, the about box's description as one text.
 #include "ClockAccessible.h"
 #include "ColorBox.h"
+#include "InstalledTranslation.h"
 #include "SystemClock.h"
 #include "TestServices.h"
 #include "Translations.h"
@@ -95,26 +96,19 @@ TEST_F(ClockAccessibilityTest, TheTimeIsTheLocalesShortTimeWithSecondsWhileTheHa
 class DialogAccessibilityTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString language = QString::fromLatin1(GetParam());
-        translator_ =
-            LoadTranslation(language == QLatin1String("C") ? QLocale::c() : QLocale(language));
-        if (translator_)
-            QCoreApplication::installTranslator(translator_.get());
         form2 = std::make_unique<TForm2>();
         aboutBox = std::make_unique<TAboutBox>();
     }
     void TearDown() override {
         aboutBox.reset();
         form2.reset();
-        if (translator_)
-            QCoreApplication::removeTranslator(translator_.get());
     }
 
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TAboutBox> aboutBox;
 
 private:
-    std::unique_ptr<QTranslator> translator_;
+    InstalledTranslation translation_{QString::fromLatin1(GetParam())};
 };
 
 TEST_P(DialogAccessibilityTest, EveryControlCarriesTheNameOfItsLabel) {

@@ -3,6 +3,7 @@
 #include "Translations.h"
 #include "ErrorBox.h"
 #include "FileFixtures.h"
+#include "InstalledTranslation.h"
 #include "Settings.h"
 #include "SkinCatalogue.h"
 #include "TestServices.h"
@@ -134,11 +135,7 @@ struct WindowText {
 // The windows as they are built under one language: "ru" and "C" load no translation.
 class TranslatedWindows {
 public:
-    explicit TranslatedWindows(const QString& language) {
-        translator_ =
-            LoadTranslation(language == QLatin1String("C") ? QLocale::c() : QLocale(language));
-        if (translator_)
-            QCoreApplication::installTranslator(translator_.get());
+    explicit TranslatedWindows(const QString& language) : translation_(language) {
         form1 = std::make_unique<TForm1>();
         form2 = std::make_unique<TForm2>();
         aboutBox = std::make_unique<TAboutBox>();
@@ -147,13 +144,11 @@ public:
         aboutBox.reset();
         form2.reset();
         form1.reset();
-        if (translator_)
-            QCoreApplication::removeTranslator(translator_.get());
     }
     TranslatedWindows(const TranslatedWindows&) = delete;
     TranslatedWindows& operator=(const TranslatedWindows&) = delete;
 
-    bool Translated() const { return translator_ != nullptr; }
+    bool Translated() const { return translation_.Loaded(); }
 
     // Every text of the menu, the settings dialog and the about box that is translated: all
     // but the product's name and version in the about box.
@@ -184,7 +179,8 @@ public:
     std::unique_ptr<TAboutBox> aboutBox;
 
 private:
-    std::unique_ptr<QTranslator> translator_;
+    // Installed before the windows are built and removed after they go.
+    InstalledTranslation translation_;
 };
 
 QString u(const char* text) {
