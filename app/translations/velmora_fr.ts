@@ -11,11 +11,11 @@
 По мне, дык очень удобно визуально видеть 
 &quot;который час&quot; вместо разглядывания 
 чего-то там в tray.</source>
-        <translation>Velmora est un programme parfaitement inutile, écrit pour le seul plaisir des yeux. Il ne sait rien faire d'autre qu'afficher l'heure. Je trouve bien pratique de voir d'un coup d'œil « quelle heure il est » au lieu de déchiffrer quelque chose dans la barre des tâches.</translation>
+        <translation>Velmora est un programme parfaitement inutile, écrit pour le seul plaisir des yeux. Il ne sait rien faire d&apos;autre qu&apos;afficher l&apos;heure. Je trouve bien pratique de voir d&apos;un coup d&apos;œil « quelle heure il est » au lieu de déchiffrer quelque chose dans la barre des tâches.</translation>
     </message>
     <message>
         <source>Автор: группа Velmora</source>
-        <translation>Auteur : l'équipe Velmora</translation>
+        <translation>Auteur : l&apos;équipe Velmora</translation>
     </message>
     <message>
         <source>Почта: не указана</source>

@@ -11,7 +11,7 @@
 По мне, дык очень удобно визуально видеть 
 &quot;который час&quot; вместо разглядывания 
 чего-то там в tray.</source>
-        <translation>Velmora è un programma del tutto inutile, scritto per puro piacere estetico. Non sa fare altro che mostrare l'ora. Trovo molto comodo vedere a colpo d'occhio «che ore sono» invece di decifrare qualcosa nell'area di notifica.</translation>
+        <translation>Velmora è un programma del tutto inutile, scritto per puro piacere estetico. Non sa fare altro che mostrare l&apos;ora. Trovo molto comodo vedere a colpo d&apos;occhio «che ore sono» invece di decifrare qualcosa nell&apos;area di notifica.</translation>
     </message>
     <message>
         <source>Автор: группа Velmora</source>
