@@ -99,6 +99,19 @@ TEST_F(ZoneBoxTest, AnyPartOfAnyNameFindsTheZoneWhateverItsCaseAndAccents) {
     EXPECT_EQ(completer->completionModel()->index(0, 0).data().toString(), box->itemText(berlin));
 }
 
+TEST(ZoneBoxLanguageTest, QtsNameOfTheZoneInTheUsersLanguageFindsItToo) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QComboBox box;
+    TZoneBox zones(&box, u("Ortszeit"));
+    QLocale::setDefault(QLocale::c());
+    const QString named = QTimeZone("Asia/Tokyo").displayName(
+        QTimeZone::GenericTime, QTimeZone::LongName, QLocale(QLocale::German));
+    ASSERT_FALSE(named.isEmpty());
+    const int tokyo = zones.RowOf("Asia/Tokyo");
+    EXPECT_TRUE(zones.Matches(named).contains(tokyo)) << named.toStdString();
+    EXPECT_EQ(box.itemData(tokyo, Qt::ToolTipRole).toString(), named);
+}
+
 TEST_F(ZoneBoxTest, APartThatNamesOneZoneTakesItAtReturnOrTab) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
         box->setCurrentIndex(zones->RowOf("Europe/Paris"));

@@ -28,8 +28,9 @@ class AccessibilityTest(harness.DesktopTestCase):
         super().setUp()
         env = self.desktop.env
         bus = self.desktop.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                 env=env, stdout=subprocess.PIPE)
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.bus_address = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
         self.assertTrue(self.bus_address, "the session bus gave no address")
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         self.bus_env = env
@@ -87,10 +88,10 @@ class AccessibilityTest(harness.DesktopTestCase):
                          ["2:05 PM"])
 
     def test_a_reader_is_told_of_each_new_minute_and_not_of_every_second(self):
-        # The wall clock starts at 14:05:40 and runs on.
-        self.start_clock(fake_time="@2027-01-04 14:05:40")
+        # The wall clock starts at 14:05:30 and runs on: time for a slow start before 14:06.
+        self.start_clock(fake_time="@2027-01-04 14:05:30")
         # Past the first tick, which tells of the first minute the clock shows.
-        wait_until(lambda: any(o["description"] != "14:05:40" for o in clocks_in(self.tree())),
+        wait_until(lambda: any(o["description"] != "14:05:30" for o in clocks_in(self.tree())),
                    timeout=20, what="the first tick")
         listener = subprocess.Popen(
             [PYTHON_WITH_ATSPI, os.path.join(HERE, "atspi_reader.py"), "listen", "velmora",
