@@ -197,6 +197,10 @@ void TZoneBox::fitPopup() {
 }
 
 bool TZoneBox::eventFilter(QObject* watched, QEvent* event) {
+    // The field and the list still send events while the box is being destroyed, when it is a
+    // QComboBox no more.
+    if (!qobject_cast<QComboBox*>(static_cast<QObject*>(box_)))
+        return QObject::eventFilter(watched, event);
     if (watched == box_->lineEdit() && event->type() == QEvent::MouseButtonPress) {
         // A click selects the field's text, so typing replaces it; after the press, which
         // would place the cursor.
