@@ -125,8 +125,7 @@ void SetAutoRun(int mode) {
     // of failing to start it at every log-in.
     const std::string name = ClockName.empty() ? autoRunName() : "Velmora — " + ClockName;
     const std::string text = "[Desktop Entry]\nType=Application\nName=" + keyFileString(name) +
-                             "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n" +
-                             translatedTexts();
+                             "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n";
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(entry).parent_path(), error);
     if (error)
@@ -134,7 +133,7 @@ void SetAutoRun(int mode) {
     // Replaced as the settings file is, so that a failure leaves the old entry whole.
     try {
         platform::FileReplacement file(entry);
-        file.Write(text);
+        file.Write(text + translatedTexts());
         file.Commit();
     } catch (const EInOutError&) {
         failSetData();
