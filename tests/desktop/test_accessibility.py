@@ -48,11 +48,15 @@ class AccessibilityTest(harness.DesktopTestCase):
         return subprocess.run(argv, env=self.bus_env, capture_output=True,
                               timeout=timeout * harness.TIMEOUT_SCALE, check=False)
 
-    def start_clock(self, language="C.UTF-8", fake_time=None, **ini):
+    def start_clock(self, language="C.UTF-8", fake_time=None, wait=True, **ini):
+        """Starts the clock on the private bus; wait=False does not wait for its window."""
         clock = self.keep_stopped(harness.Velmora(self.desktop, clock_ini(**ini),
                                                   fake_time=fake_time))
         env = dict(self.bus_env, LANG=language)
         clock.environment = lambda: dict(env)
+        if not wait:
+            clock.start_process()
+            return clock
         return clock.start()
 
     def tree(self):
@@ -89,7 +93,8 @@ class AccessibilityTest(harness.DesktopTestCase):
 
     def test_a_reader_is_told_of_each_new_minute_and_not_of_every_second(self):
         # The wall clock starts at 14:05:30 and runs on: time for a slow start before 14:06.
-        self.start_clock(fake_time="@2027-01-04 14:05:30")
+        # The start waits on the bus alone, whatever the shown time.
+        self.start_clock(fake_time="@2027-01-04 14:05:30", wait=False)
         # Past the first tick, which tells of the first minute the clock shows.
         wait_until(lambda: any(o["description"] != "14:05:30" for o in clocks_in(self.tree())),
                    timeout=20, what="the first tick")
