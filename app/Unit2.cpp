@@ -368,7 +368,7 @@ std::string TForm2::SelectedSkin() const {
 void TForm2::SelectTimeZone(const QByteArray& zone) {
     const int row = ZoneBox->RowOf(zone);
     const QSignalBlocker blocker(ComboBox1);
-    ComboBox1->setCurrentIndex(row);
+    ZoneBox->Select(row);
 }
 
 QByteArray TForm2::SelectedTimeZone() const {

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTimeZone>
@@ -111,14 +112,26 @@ TZoneBox::TZoneBox(QComboBox* box, const QString& localTime) : QObject(box), box
     });
     connect(edit, &QLineEdit::editingFinished, this, [this] { take(); });
     // A zone chosen from the list or by code: the field shows it whole and unmarked.
-    connect(box, &QComboBox::currentIndexChanged, this, [this] { markRefused(false); });
+    connect(box, &QComboBox::currentIndexChanged, this, [this] {
+        markRefused(false);
+        // The city first, where the whole entry is wider than the field; after the list that
+        // was chosen from has put its text in, with the cursor at its end.
+        QTimer::singleShot(0, box_->lineEdit(),
+                           [edit = box_->lineEdit()] { edit->setCursorPosition(0); });
+    });
 }
 
 void TZoneBox::addZone(const QByteArray& zone, const QDateTime& now) {
-    const QString text = ZoneEntryText(zone, now);
-    // The name in the user's language, where Qt has one, is searched and shown as the hint.
+    // The name in the user's language, where Qt has one, is shown after the city, searched,
+    // and the entry's hint; the C locale speaks no language.
+    const QLocale locale;
     const QString named =
-        QTimeZone(zone).displayName(QTimeZone::GenericTime, QTimeZone::LongName, QLocale());
+        locale.language() == QLocale::C
+            ? QString()
+            : QTimeZone(zone).displayName(QTimeZone::GenericTime, QTimeZone::LongName, locale);
+    QString text = ZoneEntryText(zone, now);
+    if (!named.isEmpty() && named != QString::fromLatin1(zone))
+        text += QStringLiteral(" · ") + named;
     box_->addItem(text, zone);
     const int row = box_->count() - 1;
     box_->setItemData(row,
@@ -163,9 +176,15 @@ void TZoneBox::take() {
         markRefused(true);
         return;
     }
-    box_->setCurrentIndex(rows.front());
+    Select(rows.front());
     box_->setEditText(box_->itemText(rows.front()));
+    box_->lineEdit()->setCursorPosition(0);
     markRefused(false);
+}
+
+void TZoneBox::Select(int row) {
+    box_->setCurrentIndex(row);
+    box_->lineEdit()->setCursorPosition(0);
 }
 
 void TZoneBox::markRefused(bool refused) {
@@ -208,7 +227,13 @@ bool TZoneBox::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == box_->completer()->popup() &&
                (event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
         // The list in the field's font: a popup window takes the application's otherwise.
-        box_->completer()->popup()->setFont(box_->font());
+        QAbstractItemView* popup = box_->completer()->popup();
+        popup->setFont(box_->font());
+        // As wide as its entries, within the screen: a zone's name may follow its city.
+        const int wide = popup->sizeHintForColumn(0) + 2 * popup->frameWidth() +
+                         popup->verticalScrollBar()->sizeHint().width();
+        const QScreen* screen = box_->screen();
+        popup->setMinimumWidth(std::min(wide, screen ? screen->availableGeometry().width() : wide));
         fitPopup();
     }
     return QObject::eventFilter(watched, event);

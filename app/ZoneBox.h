@@ -26,6 +26,9 @@ public:
 
     // The entry of a zone id, added where the list has none (Qt may list it under another id).
     int RowOf(const QByteArray& zone);
+    // Makes a row the current one, its text shown from the start (the city) where it is wider
+    // than the field.
+    void Select(int row);
     // The rows whose search text holds the text, folded.
     QList<int> Matches(const QString& text) const;
     // Whether the last text the user left in the field was refused.

@@ -104,12 +104,18 @@ TEST(ZoneBoxLanguageTest, QtsNameOfTheZoneInTheUsersLanguageFindsItToo) {
     QComboBox box;
     TZoneBox zones(&box, u("Ortszeit"));
     QLocale::setDefault(QLocale::c());
-    const QString named = QTimeZone("Asia/Tokyo").displayName(
-        QTimeZone::GenericTime, QTimeZone::LongName, QLocale(QLocale::German));
+    const QString named =
+        QTimeZone("Asia/Tokyo")
+            .displayName(QTimeZone::GenericTime, QTimeZone::LongName, QLocale(QLocale::German));
     ASSERT_FALSE(named.isEmpty());
     const int tokyo = zones.RowOf("Asia/Tokyo");
     EXPECT_TRUE(zones.Matches(named).contains(tokyo)) << named.toStdString();
     EXPECT_EQ(box.itemData(tokyo, Qt::ToolTipRole).toString(), named);
+    // Shown after the city, which the field shows first.
+    EXPECT_TRUE(box.itemText(tokyo).startsWith(u("Tokyo — Asia (UTC+09:00)")));
+    EXPECT_TRUE(box.itemText(tokyo).endsWith(named));
+    zones.Select(tokyo);
+    EXPECT_EQ(box.lineEdit()->cursorPosition(), 0);
 }
 
 TEST_F(ZoneBoxTest, APartThatNamesOneZoneTakesItAtReturnOrTab) {
