@@ -12,23 +12,21 @@
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
+#include "ZoneBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSlider>
-#include <QTimeZone>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -221,22 +219,21 @@ void TForm2::BuildControls() {
                                 zoneRowTop + 4);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(96, zoneRowTop, 248, 22);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItem(QCoreApplication::translate("TForm2", "Местное время"), QByteArray());
-    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
-        ComboBox1->addItem(QString::fromLatin1(id), id);
-    // Typing any part of a zone's name, in any letter case, offers the zones that hold it.
-    auto* completer = new QCompleter(ComboBox1->model(), ComboBox1);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    ComboBox1->setCompleter(completer);
-    // Text that names no zone is not kept: the field shows the zone in force again.
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex()))
-            ComboBox1->setEditText(ComboBox1->itemText(ComboBox1->currentIndex()));
-    });
+    ZoneBox = new TZoneBox(ComboBox1, QCoreApplication::translate("TForm2", "Местное время"));
+
+    // A screen reader names the controls that have no text of their own after their labels.
+    TrackBar1->setAccessibleName(Label1->text());
+    ColorBox1->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label3->text());
+    ColorBox2->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label4->text());
+    ColorBox3->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label5->text());
+    Label1->setBuddy(TrackBar1);
+    Label3->setBuddy(ColorBox1);
+    Label4->setBuddy(ColorBox2);
+    Label5->setBuddy(ColorBox3);
+    Label7->setBuddy(ComboBox1);
+    ListBox1->setAccessibleName(GroupBox2->title());
+    Image2->setAccessibleName(GroupBox2->title());
+    ComboBox1->setAccessibleName(Label7->text());
 
     setTabOrder(TrackBar1, ColorBox1);
     setTabOrder(ColorBox1, ColorBox2);
@@ -369,13 +366,9 @@ std::string TForm2::SelectedSkin() const {
 }
 
 void TForm2::SelectTimeZone(const QByteArray& zone) {
-    int row = ComboBox1->findData(zone, zoneIdRole);
-    if (row < 0) {
-        ComboBox1->addItem(QString::fromLatin1(zone), zone);
-        row = ComboBox1->count() - 1;
-    }
+    const int row = ZoneBox->RowOf(zone);
     const QSignalBlocker blocker(ComboBox1);
-    ComboBox1->setCurrentIndex(row);
+    ZoneBox->Select(row);
 }
 
 QByteArray TForm2::SelectedTimeZone() const {

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QSlider;
 class QToolButton;
+class TZoneBox;
 
 // The size a picture takes when scaled to fit inside a box with its proportions kept, each
 // side truncated to whole pixels.
@@ -78,6 +79,8 @@ public:
     // The row below the group boxes: the clock's time zone, «Местное время» for none.
     QLabel* Label7 = nullptr;
     QComboBox* ComboBox1 = nullptr;
+    // ComboBox1's list of zones and its search.
+    TZoneBox* ZoneBox = nullptr;
 
     // The opening step, run before the dialog becomes visible.
     void FormShow();
