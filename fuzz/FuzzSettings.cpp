@@ -1,6 +1,8 @@
-// Arbitrary bytes as clock.ini, read the way the program reads it, with a skin folder that
-// holds a good skin, a truncated one and one that is no picture. A load that succeeds must
-// save a file that loads to the same state and saves to the same bytes.
+// Arbitrary bytes as clock.ini (no input: no file), read the way the program reads it, with
+// the user's skin folder (a good skin, a truncated one, one that is no picture, one whose name
+// holds a line feed) before the installed one (another "Classic.bmp" that is no picture, and
+// one more). A load that succeeds must save a file that loads to the same state and saves to
+// the same bytes.
 #include "DirList.h"
 #include "Exceptions.h"
 #include "Graphics.h"
@@ -61,14 +63,20 @@ const SettingsFolders& folders() {
         if (!mkdtemp(name.data()))
             std::abort();
         const std::string skins = name + "/Skins/";
+        const std::string installed = name + "/Installed/";
         CreateFolder(skins);
+        CreateFolder(installed);
         // The names are those of fuzz/make_seeds.py and fuzz/settings.dict.
         const std::string_view valid(reinterpret_cast<const char*>(validSkin.data()),
                                      validSkin.size());
+        const std::string_view text = "Not a picture: a skin saved as text.\n";
         writeFile(skins + "Classic.bmp", valid);
         writeFile(skins + "Truncated.bmp", valid.substr(0, valid.size() - 7));
-        writeFile(skins + "Text.bmp", "Not a picture: a skin saved as text.\n");
-        return SettingsFolders{name + "/", {skins}};
+        writeFile(skins + "Text.bmp", text);
+        writeFile(skins + "Two\nlines.bmp", valid);
+        writeFile(installed + "Classic.bmp", text);
+        writeFile(installed + "Installed.bmp", valid);
+        return SettingsFolders{name + "/", {skins, installed}};
     }();
     return made;
 }
@@ -79,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool installed = (platform::InstallServices(platform::SystemServices()), true);
     (void)installed;
     const std::string path = SettingsFilePath(folders());
-    writeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (size == 0)
+        std::remove(path.c_str());
+    else
+        writeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
     SkinLoadingTarget first;
     try {
         LoadSettingsInto(first, folders());

@@ -18,25 +18,26 @@
 
 namespace {
 
-void checkZone(std::string_view line) {
+// The zone the line gives, empty for none or a refused one.
+QByteArray checkZone(std::string_view line) {
     std::string zone;
     try {
         zone = TimeZoneFromText(line);
     } catch (const EConvertError&) {
-        return;
+        return {};
     }
     if (zone != line)
         __builtin_trap();
     if (zone.empty())
-        return;
+        return {};
     const QByteArray id = QByteArray::fromStdString(zone);
     if (!QTimeZone(id).isValid())
         __builtin_trap();
     // The hint a clock in that zone shows. (Its title's city may be empty: TimeZoneFromText
     // still takes ids such as "GMT\0/".)
-    if (ClockHint({}, id) != QString::fromLatin1(id))
+    if (ClockHint({}, id) != QString::fromLatin1(id) || ClockLabel({}, id) != ZoneCity(id))
         __builtin_trap();
-    ZoneCity(id);
+    return id;
 }
 
 void checkCommandLine(std::string_view rest) {
@@ -67,7 +68,8 @@ void checkCommandLine(std::string_view rest) {
     if (file.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         !file.starts_with("clock-") || !file.ends_with(".ini"))
         __builtin_trap();
-    if (ClockLabel(ClockName, {}) != QString::fromStdString(ClockName))
+    const QString name = QString::fromStdString(ClockName);
+    if (ClockLabel(ClockName, {}) != name || ClockHint(ClockName, {}) != name)
         __builtin_trap();
 }
 
@@ -76,8 +78,16 @@ void checkCommandLine(std::string_view rest) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto lineEnd = input.find('\n');
-    checkZone(input.substr(0, lineEnd));
+    const QByteArray zone = checkZone(input.substr(0, lineEnd));
     checkCommandLine(lineEnd == std::string_view::npos ? std::string_view()
                                                        : input.substr(lineEnd + 1));
+    // A named clock in a zone: its title gives the name, its hint both.
+    if (!ClockName.empty() && !zone.isEmpty()) {
+        const QString name = QString::fromStdString(ClockName);
+        const QString hint = ClockHint(ClockName, zone);
+        if (ClockLabel(ClockName, zone) != name || !hint.startsWith(name) ||
+            !hint.endsWith(QString::fromLatin1(zone)))
+            __builtin_trap();
+    }
     return 0;
 }

@@ -148,9 +148,10 @@ def face_seeds():
         info_header(40, 2, 2, 32, 3), rows(2, 2, 32, lambda x, y: 0x3FF << (10 * x)), masks=odd)
     alpha = (0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
     argb = lambda x, y: rgb24(x, y) | (0x40 * (x + y)) << 24
-    seeds["v2_52_32bit.bmp"] = bmp(info_header(52, 2, 2, 32, 3, masks=alpha[:3]),
+    # Headers of 52 and 56 bytes (masks inside the header), which Qt's reader refuses.
+    seeds["refused_v2_52_32bit.bmp"] = bmp(info_header(52, 2, 2, 32, 3, masks=alpha[:3]),
                                    rows(2, 2, 32, rgb24))
-    seeds["v3_56_32bit_alpha.bmp"] = bmp(info_header(56, 2, 2, 32, 3, masks=alpha),
+    seeds["refused_v3_56_32bit_alpha.bmp"] = bmp(info_header(56, 2, 2, 32, 3, masks=alpha),
                                          rows(2, 2, 32, argb))
     seeds["v4_108_32bit_alpha.bmp"] = bmp(info_header(108, 2, 2, 32, 3, masks=alpha),
                                           rows(2, 2, 32, argb))
@@ -207,11 +208,12 @@ def settings_seeds():
         "skin_truncated.ini": ini(*base, TRUNCATED_SKIN, "Asia/Tokyo"),
         "skin_text.ini": ini(*base, TEXT_SKIN, "not a zone"),
         "skin_missing.ini": ini(*base, "Gone.bmp"),
+        "skin_installed.ini": ini(*base, "Installed.bmp", "Europe/Kiev"),
         "bad_size.ini": ini("100", "100", "0", *base[3:], VALID_SKIN),
         "bad_colour.ini": ini(*base[:3], "clPink", *base[4:], VALID_SKIN),
         "bad_flag.ini": ini(*base[:6], "yes", *base[7:], VALID_SKIN),
         "short.ini": ini("100", "100"),
-        "empty.ini": b"",
+        "blank_lines.ini": b"\n" * 11,
     }
 
 

@@ -70,13 +70,16 @@ configure() { # folder, compile flags, link flags
 }
 
 if ((coverage)); then
-    # The sources each target is about; a file's lines that no target's input can reach count
-    # against it all the same.
+    # The functions each target is about, in the files that hold them.
     declare -A sources=(
         [fuzz_settings]="app/SettingsFile.cpp app/SkinCatalogue.cpp platform/core/TextForms.cpp
-            platform/core/TextFile.cpp platform/core/DirList.cpp platform/toolkit/BitmapFile.cpp"
-        [fuzz_face]="platform/toolkit/BitmapFile.cpp"
+            platform/core/TextFile.cpp platform/core/DirList.cpp"
+        [fuzz_face]="platform/toolkit/BitmapFile.cpp platform/toolkit/Graphics.cpp"
         [fuzz_zone_args]="app/CommandLine.cpp app/Clocks.cpp app/SettingsFile.cpp")
+    declare -A functions=(
+        [fuzz_settings]="LoadSettingsInto|SaveSettingsFrom|writeValues|ClockSizeFromText|TimeZoneFromText|StrToInt|parseInt|StringToColor|ColorToString|StrToBool|parseNumberIsZero|QuotedText|ScanSkins|FindSkin|ListFiles|TextReader::ReadLine|TextReader::fill"
+        [fuzz_face]="headerAcceptable|TBitmap::LoadFromFile|TBitmap::SetImage"
+        [fuzz_zone_args]="TimeZoneFromText|HandleCommandLine|usage|IsValidClockName|ClockSettingsFileName|ZoneCity|ClockLabel|ClockHint")
     cov=build-fuzz-coverage
     configure "$cov" "-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
         "-fprofile-instr-generate"
@@ -87,17 +90,19 @@ if ((coverage)); then
             -close_fd_mask=3 "$build/corpus/$target" "$seeds/$target" >"$cov/$target.log" 2>&1
         $llvm/llvm-profdata merge -sparse "$cov/$target".*.profraw -o "$cov/$target.profdata"
         echo "== $target: line coverage of its corpus ($(ls "$build/corpus/$target" | wc -l)" \
-            "inputs) and seeds"
+            "inputs) and seeds: lines, missed, function"
+        # The last nine columns: regions, lines and branches, each counted, missed, covered.
         # shellcheck disable=SC2086 # the list of sources splits into files
         $llvm/llvm-cov report "$cov/fuzz/$target" -instr-profile="$cov/$target.profdata" \
-            ${sources[$target]} | awk '{ print $1, "lines", $8, "missed", $9, $10 }' |
-            sed -n '3,$p' | grep -v '^-'
-        # Also the copy of a decoded picture, one function of a file with much else.
-        if [[ $target != fuzz_zone_args ]]; then
-            $llvm/llvm-cov report "$cov/fuzz/$target" -instr-profile="$cov/$target.profdata" \
-                -show-functions platform/toolkit/Graphics.cpp |
-                awk '/TBitmap::SetImage/ { print "TBitmap::SetImage lines", $5, "missed", $6, $7 }'
-        fi
+            -show-functions ${sources[$target]} | $llvm/llvm-cxxfilt |
+            sed -E 's/^[A-Za-z0-9_]+\.cpp:|\(anonymous namespace\)::|platform:://g' |
+            grep -E "^(${functions[$target]})" |
+            awk '{ name = $1; for (i = 2; i <= NF - 9; i++) name = name " " $i
+                   sub(/\(.*/, "", name)
+                   printf "   %5d %5d  %s\n", $(NF - 5), $(NF - 4), name
+                   lines += $(NF - 5); missed += $(NF - 4) }
+                 END { printf "   %5d %5d  all: %.1f %% of lines\n", lines, missed,
+                       lines ? 100 * (lines - missed) / lines : 0 }'
     done
     exit 0
 fi
