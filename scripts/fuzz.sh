@@ -45,7 +45,7 @@ export TMPDIR
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do
-        [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+        if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
     done
     wait 2>/dev/null || true
     rm -rf "$TMPDIR"
@@ -53,7 +53,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Seeds, made by fuzz/make_seeds.py, and the corpus each target has built over earlier runs.
-build=build-fuzz
+build="build-fuzz"
 seeds="$build/seeds"
 rm -rf "$seeds"
 python3 fuzz/make_seeds.py "$seeds"
@@ -80,7 +80,7 @@ if ((coverage)); then
         [fuzz_settings]="LoadSettingsInto|SaveSettingsFrom|writeValues|ClockSizeFromText|TimeZoneFromText|StrToInt|parseInt|StringToColor|ColorToString|StrToBool|parseNumberIsZero|QuotedText|ScanSkins|FindSkin|ListFiles|TextReader::ReadLine|TextReader::fill"
         [fuzz_face]="headerAcceptable|TBitmap::LoadFromFile|TBitmap::SetImage"
         [fuzz_zone_args]="TimeZoneFromText|HandleCommandLine|usage|IsValidClockName|ClockSettingsFileName|ZoneCity|ClockLabel|ClockHint")
-    cov=build-fuzz-coverage
+    cov="build-fuzz-coverage"
     configure "$cov" "-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
         "-fprofile-instr-generate"
     for target in "${targets[@]}"; do
@@ -127,12 +127,17 @@ worker() { # target, number
     local target=$1 number=$2 share=$(((runs + jobs - 1) / jobs)) done=0 deadline round=0
     deadline=$((SECONDS + seconds))
     while ((done < share && SECONDS < deadline)); do
-        local log="$root/$build/logs/$target/worker-$number.$round.log"
+        local log="$root/$build/logs/$target/worker-$number.$round.log" left
+        left=$((deadline - SECONDS)) # 0 would be no limit
         "$root/$build/fuzz/$target" -runs=$((share - done)) \
-            -max_total_time=$((deadline - SECONDS)) -dict="$root/fuzz/${dictionary[$target]}" \
+            -max_total_time=$((left > 0 ? left : 1)) -dict="$root/fuzz/${dictionary[$target]}" \
             -close_fd_mask=3 -rss_limit_mb=2048 -max_len=4096 -timeout=5 -print_final_stats=1 \
             -artifact_prefix="$root/$build/findings/$target/" "$root/$build/corpus/$target" \
-            "$root/$seeds/$target" >"$log" 2>&1 || true
+            "$root/$seeds/$target" >"$log" 2>&1 &
+        local child=$!
+        # shellcheck disable=SC2064 # this round's fuzzer
+        trap "kill $child 2>/dev/null; exit 1" TERM
+        wait "$child" || true
         local made
         made=$(awk '/^stat::number_of_executed_units/ { print $2 }' "$log")
         [[ -n $made ]] || break # it did not start
