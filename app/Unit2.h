@@ -29,16 +29,19 @@ public:
 
     // Loads a picture file by its extension; on failure the previous picture stays.
     void LoadFromFile(const std::string& path);
-    const TBitmap& Picture() const { return picture_; }
+    // What the preview shows, on the device's pixels; null with no picture. Only this is
+    // kept of the file, which is read again for a new size or pixel ratio.
+    const QImage& Shown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void prepare();
+    void prepare(const TBitmap& picture);
+    void reload();
 
-    TBitmap picture_;
+    std::string path_;
     QImage shown_;
 };
 

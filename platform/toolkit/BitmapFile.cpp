@@ -85,10 +85,11 @@ void TBitmap::LoadFromFile(const std::string& path) {
     // Only the BMP reader may look at the data, whatever else it might hold.
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic("Bitmap image is not valid");
-    SetImage(image);
+    // Handed over, so that the decoded picture is the only full copy at any time.
+    SetImage(std::move(image));
 }
 
 void LoadPictureFromFile(TBitmap& picture, const std::string& path) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -180,12 +181,15 @@ void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
     x1 = std::min(x1, s.Area.Right - 1);
     if (clipped_ && !clipRow(y, x0, x1))
         return;
-    if (x0 <= x1)
-        std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
+    if (x0 > x1)
+        return;
+    if (underlay_)
+        underlay_->keep(s.Row(y), y, x0, x1);
+    std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
 }
 
 inline void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
-    if (clipped_)
+    if (clipped_ || underlay_)
         span(s, y, x, x, rgb);
     else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
         s.Row(y)[x] = rgb;
@@ -345,7 +349,57 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
     if (picture.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
+    if (picture.Packed())
+        stretchPacked(rect, picture);
+    else
+        blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
+}
+
+// The stretch of blit, read from a compressed picture's chunks: each source row that a
+// target row samples is gathered once, so nothing of the picture is unpacked whole.
+void TCanvas::stretchPacked(const TRect& dest, const TBitmap& picture) {
+    const Surface s = surface();
+    if (!s.Bits)
+        return;
+    const long long dw = dest.Width();
+    const long long dh = dest.Height();
+    const long long sw = picture.Width();
+    const long long sh = picture.Height();
+    const int firstColumn = std::max(dest.Left, s.Area.Left);
+    const int lastColumn = std::min(dest.Right, s.Area.Right) - 1;
+    const int top = std::max(dest.Top, s.Area.Top);
+    const int bottom = std::min(dest.Bottom, s.Area.Bottom);
+    if (firstColumn > lastColumn || top >= bottom)
+        return;
+    const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+    if (sourceColumns_.size() < columns)
+        sourceColumns_.resize(columns);
+    if (sampledRow_.size() < columns)
+        sampledRow_.resize(columns);
+    FloorStepper column(static_cast<long long>(firstColumn) - dest.Left, 2 * sw, sw, 2 * dw);
+    for (std::size_t i = 0; i < columns; ++i, column.Next())
+        sourceColumns_[i] = static_cast<int>(column.Value());
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    long long sampled = -1;
+    for (int y = top; y < bottom; ++y) {
+        const long long sy = (2 * (static_cast<long long>(y) - dest.Top) + 1) * sh / (2 * dh);
+        int x0 = firstColumn;
+        int x1 = lastColumn;
+        if (sy >= sh || !clipRow(y, x0, x1))
+            continue;
+        if (sy != sampled) {
+            const std::size_t row = static_cast<std::size_t>(sy) * static_cast<std::size_t>(sw);
+            for (std::size_t i = 0; i < columns; ++i) {
+                const uchar* p = picture.chunkPixel(
+                    row + static_cast<std::size_t>(sourceColumns_[i]), chunk, which);
+                sampledRow_[i] = qRgb(p[0], p[1], p[2]);
+            }
+            sampled = sy;
+        }
+        std::copy(sampledRow_.begin() + (x0 - firstColumn),
+                  sampledRow_.begin() + (x1 - firstColumn + 1), s.Row(y) + x0);
+    }
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
@@ -451,6 +505,123 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
                 to[x] = from[sx];
         }
     }
+}
+
+void TUnderlay::Reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    rowFirst_.assign(std::size_t(height_), -1);
+    runs_.clear();
+    values_.clear();
+}
+
+void TUnderlay::add(int y, int x0, int x1, const QRgb* first) {
+    const int at = static_cast<int>(values_.size());
+    values_.insert(values_.end(), first, first + (x1 - x0) + 1);
+    runs_.push_back({y, x0, x1, at, rowFirst_[std::size_t(y)]});
+    rowFirst_[std::size_t(y)] = static_cast<int>(runs_.size() - 1);
+}
+
+void TUnderlay::keep(const QRgb* row, int y, int x0, int x1) {
+    if (y < 0 || y >= height_)
+        return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    // A row holds a run or two of each hand, so its list is short: the parts of x0..x1 that
+    // no run holds are found by walking it.
+    int x = x0;
+    while (x <= x1) {
+        int end = x1;
+        bool held = false;
+        for (int r = rowFirst_[std::size_t(y)]; r >= 0; r = runs_[std::size_t(r)].Next) {
+            const Run& run = runs_[std::size_t(r)];
+            if (run.X0 <= x && x <= run.X1) {
+                held = true;
+                x = run.X1 + 1;
+                break;
+            }
+            if (run.X0 > x)
+                end = std::min(end, run.X0 - 1);
+        }
+        if (held)
+            continue;
+        add(y, x, end, row + x);
+        x = end + 1;
+    }
+}
+
+void TUnderlay::Restore(TCanvas& canvas, std::span<const TRect> rects) {
+    if (runs_.empty() || rects.empty())
+        return;
+    const TCanvas::Surface s = canvas.surface();
+    if (!s.Bits || s.Width != width_ || s.Height != height_)
+        return;
+    std::vector<Run> runs;
+    std::vector<QRgb> values;
+    runs.swap(spareRuns_);
+    values.swap(spareValues_);
+    runs.clear();
+    values.clear();
+    runs_.swap(runs);
+    values_.swap(values);
+    std::fill(rowFirst_.begin(), rowFirst_.end(), -1);
+    // Each run splits at the rectangles' sides into the parts put back and those kept.
+    std::array<std::pair<int, int>, 16> cuts{};
+    for (const Run& run : runs) {
+        std::size_t count = 0;
+        bool many = false;
+        for (const TRect& r : rects) {
+            if (run.Y < r.Top || run.Y >= r.Bottom || r.Right <= run.X0 || r.Left > run.X1)
+                continue;
+            if (count == cuts.size()) {
+                many = true;
+                break;
+            }
+            cuts[count++] = {std::max(r.Left, run.X0), std::min(r.Right - 1, run.X1)};
+        }
+        const QRgb* from = values.data() + run.Values;
+        QRgb* to = s.Row(run.Y);
+        if (many) {
+            // More rectangles on one row than a tick makes: pixel by pixel.
+            for (int x = run.X0; x <= run.X1; ++x) {
+                const bool inside = std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
+                    return run.Y >= r.Top && run.Y < r.Bottom && x >= r.Left && x < r.Right;
+                });
+                if (inside)
+                    to[x] = from[x - run.X0];
+                else
+                    add(run.Y, x, x, from + (x - run.X0));
+            }
+            continue;
+        }
+        std::sort(cuts.begin(), cuts.begin() + std::ptrdiff_t(count));
+        int x = run.X0;
+        for (std::size_t i = 0; i < count && x <= run.X1; ++i) {
+            const auto [left, right] = cuts[i];
+            if (right < x)
+                continue;
+            if (left > x)
+                add(run.Y, x, left - 1, from + (x - run.X0));
+            const int first = std::max(left, x);
+            std::copy(from + (first - run.X0), from + (right - run.X0) + 1, to + first);
+            x = right + 1;
+        }
+        if (x <= run.X1)
+            add(run.Y, x, run.X1, from + (x - run.X0));
+    }
+    spareRuns_.swap(runs);
+    spareValues_.swap(values);
+}
+
+void TUnderlay::RestoreAll(QImage& image) const {
+    if (runs_.empty())
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const Run& run : runs_)
+        std::copy(values_.begin() + run.Values,
+                  values_.begin() + run.Values + (run.X1 - run.X0) + 1,
+                  reinterpret_cast<QRgb*>(bits + run.Y * stride) + run.X0);
 }
 
 void TCanvas::SetEllipticClip(const TRect& rect) {
@@ -577,51 +748,251 @@ void TBitmap::SetSize(int width, int height) {
         resized.fill(Qt::white);
         image_ = std::move(resized);
     }
+    clearChunks();
     width_ = width;
     height_ = height;
 }
+
+namespace {
+
+// A compressed picture is a stream of 3-byte pixels, row after row, cut into chunks of this
+// many pixels, each compressed alone: a stretch unpacks only the chunks that hold the pixels
+// it samples, one at a time, however wide or tall the picture. A chunk's 128 KiB reach the
+// threshold at which the program's allocator maps memory apart, so every buffer that unpacks
+// one is given back whole when freed instead of staying in the heap.
+constexpr std::size_t chunkPixels = 43691;
+
+// Keys of compressed pictures: below zero, where no image's cache key lies.
+qint64 nextChunksKey() {
+    static qint64 last = 0;
+    return --last;
+}
+
+// Calls take(pixels, count) for runs of at most a chunk's pixels of a picture of any format,
+// row after row, as 32-bit pixels: converted a piece at a time, so a picture of
+// few bytes a pixel never costs its 32-bit form whole, and Qt converts no image large enough
+// to start its pool of threads, which then stays for half a minute.
+template <class Take> void forEachRun(const QImage& image, Take take) {
+    const int width = image.width();
+    const bool wide = image.format() == QImage::Format_RGB32;
+    const int columns = static_cast<int>(std::min<std::size_t>(std::size_t(width), chunkPixels));
+    const int rows = std::max(1, static_cast<int>(chunkPixels) / std::max(width, 1));
+    for (int y = 0; y < image.height(); y += rows) {
+        const int count = std::min(rows, image.height() - y);
+        for (int x = 0; x < width; x += columns) {
+            const int run = std::min(columns, width - x);
+            QImage piece;
+            if (!wide) {
+                piece = image.copy(x, y, run, count).convertToFormat(QImage::Format_RGB32);
+                if (piece.isNull())
+                    throw EOutOfResources("Out of system resources");
+            }
+            for (int r = 0; r < count; ++r) {
+                const auto* from =
+                    wide ? reinterpret_cast<const QRgb*>(image.constScanLine(y + r)) + x
+                         : reinterpret_cast<const QRgb*>(piece.constScanLine(r));
+                take(from, run);
+            }
+        }
+    }
+}
+
+} // namespace
 
 void TBitmap::Assign(const TBitmap* source) {
     if (source == this)
         return;
     if (!source) {
         image_ = QImage();
+        clearChunks();
         width_ = height_ = 0;
         return;
     }
-    image_ = source->image_.copy();
+    if (source->chunksCurrent()) {
+        // The compressed chunks are shared, never written.
+        image_ = QImage();
+        chunks_ = source->chunks_;
+        chunksKey_ = nextChunksKey();
+        unpackedKey_ = 0;
+    } else {
+        image_ = source->image_.copy();
+        clearChunks();
+    }
     width_ = source->width_;
     height_ = source->height_;
 }
 
-void TBitmap::SetImage(const QImage& image) {
-    // To 3 bytes a pixel, dropping any alpha as the canvas always has. Other formats go through
-    // 32 bits a strip of rows at a time: converted whole, a small file of a large picture (run
-    // lengths, few colours) would cost its 32-bit picture besides the packed one, and Qt would
-    // convert an image this large in a pool of threads, which then stay for half a minute.
-    QImage packed(image.size(), QImage::Format_RGB888);
-    if (packed.isNull() && !image.isNull())
-        throw EOutOfResources("Out of system resources");
-    const bool wide = image.format() == QImage::Format_RGB32;
-    const int stripRows = std::max(1, 65536 / std::max(image.width(), 1));
-    QImage strip;
-    for (int y = 0; y < image.height(); ++y) {
-        if (!wide && y % stripRows == 0) {
-            const int rows = std::min(stripRows, image.height() - y);
-            strip = image.copy(0, y, image.width(), rows).convertToFormat(QImage::Format_RGB32);
-            if (strip.isNull())
-                throw EOutOfResources("Out of system resources");
-        }
-        const auto* from = reinterpret_cast<const QRgb*>(wide ? image.constScanLine(y)
-                                                              : strip.constScanLine(y % stripRows));
-        uchar* to = packed.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, to += 3) {
-            to[0] = static_cast<uchar>(qRed(from[x]));
-            to[1] = static_cast<uchar>(qGreen(from[x]));
-            to[2] = static_cast<uchar>(qBlue(from[x]));
-        }
+bool TBitmap::compress(const QImage& image) {
+    const std::size_t pixels = std::size_t(image.width()) * std::size_t(image.height());
+    const std::size_t raw = 3 * pixels;
+    std::vector<QByteArray> chunks;
+    chunks.reserve((pixels + chunkPixels - 1) / chunkPixels);
+    std::vector<uchar> pending(3 * chunkPixels);
+    std::size_t filled = 0;
+    std::size_t done = 0;
+    std::size_t packed = 0;
+    bool pays = true;
+    auto flush = [&] {
+        // The default level: the shipped skins pack to three quarters of what the fastest
+        // gives, for about 3 ms more at a load.
+        const QByteArray compressed = qCompress(pending.data(), qsizetype(filled), 6);
+        // Copied out of the buffer of the size of the input that qCompress allocated.
+        QByteArray chunk(compressed.constData(), compressed.size());
+        done += filled;
+        packed += std::size_t(chunk.size());
+        filled = 0;
+        chunks.push_back(std::move(chunk));
+        // A picture that will not pack to a quarter is given up early, having cost little.
+        if (packed > raw / 4 || (done >= raw / 16 && 2 * packed > done))
+            pays = false;
+    };
+    try {
+        forEachRun(image, [&](const QRgb* from, int count) {
+            for (int x = 0; x < count && pays; ++x) {
+                uchar* to = pending.data() + filled;
+                to[0] = static_cast<uchar>(qRed(from[x]));
+                to[1] = static_cast<uchar>(qGreen(from[x]));
+                to[2] = static_cast<uchar>(qBlue(from[x]));
+                filled += 3;
+                if (filled == pending.size())
+                    flush();
+            }
+        });
+        if (pays && filled > 0)
+            flush();
+    } catch (const std::bad_alloc&) {
+        pays = false;
     }
-    image_ = std::move(packed);
+    if (!pays)
+        return false;
+    image_ = QImage();
+    chunks_ = std::move(chunks);
+    chunksKey_ = nextChunksKey();
+    unpackedKey_ = 0;
+    width_ = image.width();
+    height_ = image.height();
+    return true;
+}
+
+void TBitmap::pack(QImage image) {
+    // 32-bit pixels are packed in their own memory when no one else holds it; others go
+    // through 32 bits a piece at a time.
+    if ((image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
+        image.isDetached()) {
+        image.convertTo(QImage::Format_RGB888);
+        if (image.isNull())
+            throw EOutOfResources("Out of system resources");
+    } else {
+        QImage packed(image.size(), QImage::Format_RGB888);
+        if (packed.isNull() && !image.isNull())
+            throw EOutOfResources("Out of system resources");
+        int y = 0;
+        int x = 0;
+        forEachRun(image, [&](const QRgb* from, int count) {
+            uchar* to = packed.scanLine(y) + 3 * x;
+            for (int i = 0; i < count; ++i, to += 3) {
+                to[0] = static_cast<uchar>(qRed(from[i]));
+                to[1] = static_cast<uchar>(qGreen(from[i]));
+                to[2] = static_cast<uchar>(qBlue(from[i]));
+            }
+            x += count;
+            if (x == packed.width()) {
+                x = 0;
+                ++y;
+            }
+        });
+        image = std::move(packed);
+    }
+    clearChunks();
+    image_ = std::move(image);
     width_ = image_.width();
     height_ = image_.height();
+}
+
+void TBitmap::SetImage(const QImage& image) {
+    if (image.isNull() || !compress(image))
+        pack(image);
+}
+
+void TBitmap::SetImage(QImage&& image) {
+    if (image.isNull() || !compress(image))
+        pack(std::move(image));
+}
+
+void TBitmap::clearChunks() {
+    chunks_.clear();
+    chunksKey_ = 0;
+    unpackedKey_ = 0;
+}
+
+bool TBitmap::chunksCurrent() const {
+    // Unpacked pixels that were drawn on since have a new cache key.
+    return !chunks_.empty() && (image_.isNull() || image_.cacheKey() == unpackedKey_);
+}
+
+const QImage& TBitmap::Image() const {
+    if (!image_.isNull() || chunks_.empty())
+        return image_;
+    QImage unpacked(width_, height_, QImage::Format_RGB888);
+    if (unpacked.isNull())
+        throw EOutOfResources("Out of system resources");
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    for (int y = 0; y < height_; ++y) {
+        uchar* to = unpacked.scanLine(y);
+        const std::size_t first = std::size_t(y) * std::size_t(width_);
+        for (int x = 0; x < width_;) {
+            const uchar* from = chunkPixel(first + std::size_t(x), chunk, which);
+            const std::size_t left = chunkPixels - (first + std::size_t(x)) % chunkPixels;
+            const int run = static_cast<int>(std::min<std::size_t>(left, std::size_t(width_ - x)));
+            std::memcpy(to + 3 * x, from, 3 * std::size_t(run));
+            x += run;
+        }
+    }
+    image_ = std::move(unpacked);
+    unpackedKey_ = image_.cacheKey();
+    return image_;
+}
+
+QRgb TBitmap::Pixel(int x, int y) const {
+    if (!Packed())
+        return image_.pixel(x, y);
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    const uchar* p =
+        chunkPixel(std::size_t(y) * std::size_t(width_) + std::size_t(x), chunk, which);
+    return qRgb(p[0], p[1], p[2]);
+}
+
+TCanvas& TBitmap::Canvas() {
+    Image();
+    return canvas_;
+}
+
+qint64 TBitmap::Key() const {
+    if (Empty())
+        return 0;
+    return chunksCurrent() ? chunksKey_ : image_.cacheKey();
+}
+
+void TBitmap::Release() {
+    if (chunksCurrent())
+        image_ = QImage();
+    else
+        clearChunks();
+}
+
+const uchar* TBitmap::chunkPixel(std::size_t index, QByteArray& unpacked,
+                                 std::size_t& which) const {
+    const std::size_t chunk = index / chunkPixels;
+    if (chunk != which) {
+        unpacked = qUncompress(chunks_[chunk]);
+        const std::size_t expected =
+            3 *
+            std::min(chunkPixels, std::size_t(width_) * std::size_t(height_) - chunk * chunkPixels);
+        if (std::size_t(unpacked.size()) != expected)
+            throw EOutOfResources("Out of system resources");
+        which = chunk;
+    }
+    return reinterpret_cast<const uchar*>(unpacked.constData()) + 3 * (index % chunkPixels);
 }

@@ -4,12 +4,51 @@
 #include "Types.h"
 
 #include <QImage>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 class QPainter;
 class TBitmap;
+class TCanvas;
+
+// What drawing overwrote, pixel by pixel, while a canvas kept it here: a picture drawn over
+// a background can give the background back where it moves, with no copy of the whole.
+class TUnderlay {
+public:
+    // Forgets every kept pixel, for an image of this size.
+    void Reset(int width, int height);
+    // Puts back the kept pixels that lie in any of the rectangles, and forgets them.
+    void Restore(TCanvas& canvas, std::span<const TRect> rects);
+    // Puts back every kept pixel, forgetting none: the image as it was beneath.
+    void RestoreAll(QImage& image) const;
+    bool Empty() const { return runs_.empty(); }
+
+private:
+    friend class TCanvas;
+    // Keeps pixels x0..x1 of the row that are not kept yet, before they are overwritten.
+    void keep(const QRgb* row, int y, int x0, int x1);
+    // A new run of the row, its values from first on.
+    void add(int y, int x0, int x1, const QRgb* first);
+
+    // Pixels X0..X1 of row Y, kept from Values on; Next is the row's next run, or -1.
+    struct Run {
+        int Y;
+        int X0;
+        int X1;
+        int Values;
+        int Next;
+    };
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<int> rowFirst_;
+    std::vector<Run> runs_;
+    std::vector<QRgb> values_;
+    // The next lists, built by Restore; kept for their room.
+    std::vector<Run> spareRuns_;
+    std::vector<QRgb> spareValues_;
+};
 
 // A drawing surface over an image's pixels with a brush, a pen and the GDI-like operations
 // the clock needs. Drawing is aliased and outlines are 1 pixel wide; rectangles exclude their
@@ -47,11 +86,15 @@ public:
     // that restriction. Every operation then changes only pixels inside both clips.
     void SetClipRect(const TRect& rect);
     void ClearClipRect();
+    // While set, every pixel that drawing overwrites is first kept in the underlay (an
+    // underlay for this canvas's image size); null stops it.
+    void SetUnderlay(TUnderlay* underlay) { underlay_ = underlay; }
 
     // The image under the canvas.
     const QImage* Image() const { return image_; }
 
 private:
+    friend class TUnderlay;
     struct Surface;
     Surface surface();
     bool clipRow(int y, int& x0, int& x1) const;
@@ -59,17 +102,20 @@ private:
     void plot(const Surface& s, int x, int y, QRgb rgb) const;
     void line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const;
     void blit(const TRect& dest, const QImage& source, const TRect& sourceRect);
+    void stretchPacked(const TRect& dest, const TBitmap& picture);
 
     QImage* image_ = nullptr;
     bool clipped_ = false;
     TRect clip_;
     bool rectClipped_ = false;
     TRect clipRect_;
+    TUnderlay* underlay_ = nullptr;
     // Reused from call to call, so a paint of a stable size allocates nothing.
     struct Edge;
     std::vector<Edge> edges_;
     std::vector<long long> crossings_;
     std::vector<int> sourceColumns_;
+    std::vector<QRgb> sampledRow_;
 };
 
 // Lifts a canvas's clip when it leaves scope, also when the drawing inside fails.
@@ -87,8 +133,10 @@ private:
 };
 
 // A bitmap with its own canvas. Empty when it holds no picture. Its pixels are 32-bit,
-// except those of a picture read from a file: such a picture is mostly only stretched onto
-// another canvas, so it keeps 3 bytes a pixel until its own canvas first draws on it.
+// except those of a decoded picture (SetImage, LoadFromFile): such a picture is mostly only
+// stretched onto another canvas, so it keeps 3 bytes a pixel until its own canvas first
+// draws on it, and where they pack to a quarter of that or less it keeps them compressed
+// only: Image() and Canvas() unpack them, and they stay unpacked until Release().
 class TBitmap {
 public:
     TBitmap();
@@ -113,13 +161,37 @@ public:
     void LoadFromFile(const std::string& path);
     // Takes a decoded picture, kept at 3 bytes a pixel (alpha, if any, is dropped).
     void SetImage(const QImage& image);
+    // The same; a picture handed over whole may be repacked in its own memory.
+    void SetImage(QImage&& image);
 
-    TCanvas& Canvas() { return canvas_; }
+    TCanvas& Canvas();
     // The pixels.
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const;
+    // One pixel, read without unpacking a compressed picture; the position must lie inside.
+    QRgb Pixel(int x, int y) const;
+    // Changes whenever the pixels may have changed (a load, a size, a drawing); 0 when empty.
+    qint64 Key() const;
+    // Gives back the unpacked pixels of a picture kept compressed; no change otherwise.
+    void Release();
+    // Whether the pixels are held compressed only, with nothing unpacked.
+    bool Packed() const { return !chunks_.empty() && image_.isNull(); }
 
 private:
-    QImage image_;
+    friend class TCanvas;
+    struct Chunk;
+    void clearChunks();
+    bool chunksCurrent() const;
+    // Keeps a 3-byte picture compressed when that pays; false, keeping nothing, otherwise.
+    bool compress(const QImage& image);
+    void pack(QImage image);
+    // The 3 bytes of pixel index i (row-major) of a compressed picture.
+    const uchar* chunkPixel(std::size_t index, QByteArray& unpacked, std::size_t& which) const;
+
+    mutable QImage image_;
+    std::vector<QByteArray> chunks_;
+    // The key of the compressed pixels, and that of image_ when it was unpacked from them.
+    qint64 chunksKey_ = 0;
+    mutable qint64 unpackedKey_ = 0;
     int width_ = 0;
     int height_ = 0;
     TCanvas canvas_{&image_};
