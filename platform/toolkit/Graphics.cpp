@@ -137,6 +137,59 @@ struct TCanvas::Edge {
     FloorStepper Crossing;
 };
 
+inline TUnderlay::Tile& TUnderlay::tileAt(std::int32_t& slot) {
+    if (slot == 0) [[unlikely]]
+        newTile(slot);
+    return tiles_[std::size_t(slot - 1)];
+}
+
+void TUnderlay::newTile(std::int32_t& slot) {
+    if (free_.empty()) {
+        tiles_.emplace_back();
+        slot = static_cast<std::int32_t>(tiles_.size());
+    } else {
+        slot = free_.back() + 1;
+        free_.pop_back();
+    }
+    ++used_;
+}
+
+inline void TUnderlay::keepPixel(const QRgb* row, int x, int y) {
+    // Within the image, as the canvas's surface is the image this underlay is for.
+    const auto ux = static_cast<unsigned>(x);
+    const auto uy = static_cast<unsigned>(y);
+    if (ux >= unsigned(width_) || uy >= unsigned(height_))
+        return;
+    Tile& tile = tileAt(index_[std::size_t(uy >> 3) * std::size_t(columns_) + (ux >> 3)]);
+    const std::uint64_t bit = std::uint64_t{1} << ((uy & 7) << 3 | (ux & 7));
+    if (tile.Kept & bit)
+        return;
+    tile.Kept |= bit;
+    tile.Values[(uy & 7) << 3 | (ux & 7)] = row[x];
+}
+
+void TUnderlay::keep(const QRgb* row, int y, int x0, int x1) {
+    if (y < 0 || y >= height_)
+        return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    const std::size_t tileRow = std::size_t(y / 8) * std::size_t(columns_);
+    const int shift = (y % 8) * 8;
+    for (int x = x0; x <= x1;) {
+        const int column = x / 8;
+        const int last = std::min(x1, column * 8 + 7);
+        Tile& tile = tileAt(index_[tileRow + std::size_t(column)]);
+        const unsigned span = (2u << (last - column * 8)) - (1u << (x - column * 8));
+        const std::uint64_t fresh = (std::uint64_t{span} << shift) & ~tile.Kept;
+        tile.Kept |= fresh;
+        for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            tile.Values[std::size_t(bit)] = row[column * 8 + bit % 8];
+        }
+        x = last + 1;
+    }
+}
+
 TCanvas::TCanvas(QImage* target) : image_(target) {}
 TCanvas::~TCanvas() = default;
 
@@ -189,10 +242,14 @@ void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
 }
 
 inline void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
-    if (clipped_ || underlay_)
+    if (clipped_) {
         span(s, y, x, x, rgb);
-    else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
-        s.Row(y)[x] = rgb;
+    } else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right) {
+        QRgb* row = s.Row(y);
+        if (underlay_)
+            underlay_->keepPixel(row, x, y);
+        row[x] = rgb;
+    }
 }
 
 void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
@@ -510,118 +567,73 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
 void TUnderlay::Reset(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    rowFirst_.assign(std::size_t(height_), -1);
-    runs_.clear();
-    values_.clear();
-}
-
-void TUnderlay::add(int y, int x0, int x1, const QRgb* first) {
-    const int at = static_cast<int>(values_.size());
-    values_.insert(values_.end(), first, first + (x1 - x0) + 1);
-    runs_.push_back({y, x0, x1, at, rowFirst_[std::size_t(y)]});
-    rowFirst_[std::size_t(y)] = static_cast<int>(runs_.size() - 1);
-}
-
-void TUnderlay::keep(const QRgb* row, int y, int x0, int x1) {
-    if (y < 0 || y >= height_)
-        return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_ - 1);
-    // A row holds a run or two of each hand, so its list is short: the parts of x0..x1 that
-    // no run holds are found by walking it.
-    int x = x0;
-    while (x <= x1) {
-        int end = x1;
-        bool held = false;
-        for (int r = rowFirst_[std::size_t(y)]; r >= 0; r = runs_[std::size_t(r)].Next) {
-            const Run& run = runs_[std::size_t(r)];
-            if (run.X0 <= x && x <= run.X1) {
-                held = true;
-                x = run.X1 + 1;
-                break;
-            }
-            if (run.X0 > x)
-                end = std::min(end, run.X0 - 1);
-        }
-        if (held)
-            continue;
-        add(y, x, end, row + x);
-        x = end + 1;
-    }
+    columns_ = (width_ + 7) / 8;
+    index_.assign(std::size_t(columns_) * std::size_t((height_ + 7) / 8), 0);
+    tiles_.clear();
+    free_.clear();
+    used_ = 0;
 }
 
 void TUnderlay::Restore(TCanvas& canvas, std::span<const TRect> rects) {
-    if (runs_.empty() || rects.empty())
+    if (used_ == 0 || rects.empty())
         return;
     const TCanvas::Surface s = canvas.surface();
     if (!s.Bits || s.Width != width_ || s.Height != height_)
         return;
-    std::vector<Run> runs;
-    std::vector<QRgb> values;
-    runs.swap(spareRuns_);
-    values.swap(spareValues_);
-    runs.clear();
-    values.clear();
-    runs_.swap(runs);
-    values_.swap(values);
-    std::fill(rowFirst_.begin(), rowFirst_.end(), -1);
-    // Each run splits at the rectangles' sides into the parts put back and those kept.
-    std::array<std::pair<int, int>, 16> cuts{};
-    for (const Run& run : runs) {
-        std::size_t count = 0;
-        bool many = false;
-        for (const TRect& r : rects) {
-            if (run.Y < r.Top || run.Y >= r.Bottom || r.Right <= run.X0 || r.Left > run.X1)
-                continue;
-            if (count == cuts.size()) {
-                many = true;
-                break;
-            }
-            cuts[count++] = {std::max(r.Left, run.X0), std::min(r.Right - 1, run.X1)};
-        }
-        const QRgb* from = values.data() + run.Values;
-        QRgb* to = s.Row(run.Y);
-        if (many) {
-            // More rectangles on one row than a tick makes: pixel by pixel.
-            for (int x = run.X0; x <= run.X1; ++x) {
-                const bool inside = std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
-                    return run.Y >= r.Top && run.Y < r.Bottom && x >= r.Left && x < r.Right;
-                });
-                if (inside)
-                    to[x] = from[x - run.X0];
-                else
-                    add(run.Y, x, x, from + (x - run.X0));
-            }
+    for (const TRect& given : rects) {
+        const TRect r = IntersectRect(normalised(given), {0, 0, width_, height_});
+        if (r.Width() <= 0 || r.Height() <= 0)
             continue;
+        for (int ty = r.Top / 8; ty <= (r.Bottom - 1) / 8; ++ty) {
+            // The rows of the tile inside the rectangle.
+            const int top = std::max(r.Top, ty * 8) - ty * 8;
+            const int bottom = std::min(r.Bottom, ty * 8 + 8) - ty * 8;
+            const std::uint64_t rows =
+                (bottom == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bottom)) - 1) &
+                ~((std::uint64_t{1} << (8 * top)) - 1);
+            for (int tx = r.Left / 8; tx <= (r.Right - 1) / 8; ++tx) {
+                std::int32_t& slot =
+                    index_[std::size_t(ty) * std::size_t(columns_) + std::size_t(tx)];
+                if (slot == 0)
+                    continue;
+                Tile& tile = tiles_[std::size_t(slot - 1)];
+                const int left = std::max(r.Left, tx * 8) - tx * 8;
+                const int right = std::min(r.Right, tx * 8 + 8) - tx * 8;
+                const std::uint64_t columns =
+                    ((2u << (right - 1)) - (1u << left)) * 0x0101010101010101ull;
+                const std::uint64_t back = tile.Kept & rows & columns;
+                for (std::uint64_t bits = back; bits != 0; bits &= bits - 1) {
+                    const int bit = std::countr_zero(bits);
+                    s.Row(ty * 8 + bit / 8)[tx * 8 + bit % 8] = tile.Values[std::size_t(bit)];
+                }
+                tile.Kept &= ~back;
+                if (tile.Kept == 0) {
+                    free_.push_back(slot - 1);
+                    slot = 0;
+                    --used_;
+                }
+            }
         }
-        std::sort(cuts.begin(), cuts.begin() + std::ptrdiff_t(count));
-        int x = run.X0;
-        for (std::size_t i = 0; i < count && x <= run.X1; ++i) {
-            const auto [left, right] = cuts[i];
-            if (right < x)
-                continue;
-            if (left > x)
-                add(run.Y, x, left - 1, from + (x - run.X0));
-            const int first = std::max(left, x);
-            std::copy(from + (first - run.X0), from + (right - run.X0) + 1, to + first);
-            x = right + 1;
-        }
-        if (x <= run.X1)
-            add(run.Y, x, run.X1, from + (x - run.X0));
     }
-    spareRuns_.swap(runs);
-    spareValues_.swap(values);
 }
 
 void TUnderlay::RestoreAll(QImage& image) const {
-    if (runs_.empty())
+    if (used_ == 0 || image.width() != width_ || image.height() != height_)
         return;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (const Run& run : runs_)
-        std::copy(values_.begin() + run.Values,
-                  values_.begin() + run.Values + (run.X1 - run.X0) + 1,
-                  reinterpret_cast<QRgb*>(bits + run.Y * stride) + run.X0);
+    for (std::size_t i = 0; i < index_.size(); ++i) {
+        if (index_[i] == 0)
+            continue;
+        const Tile& tile = tiles_[std::size_t(index_[i] - 1)];
+        const int tx = static_cast<int>(i % std::size_t(columns_));
+        const int ty = static_cast<int>(i / std::size_t(columns_));
+        for (std::uint64_t kept = tile.Kept; kept != 0; kept &= kept - 1) {
+            const int bit = std::countr_zero(kept);
+            reinterpret_cast<QRgb*>(bits + (ty * 8 + bit / 8) * stride)[tx * 8 + bit % 8] =
+                tile.Values[std::size_t(bit)];
+        }
+    }
 }
 
 void TCanvas::SetEllipticClip(const TRect& rect) {

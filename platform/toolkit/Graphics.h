@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,7 +15,8 @@ class TBitmap;
 class TCanvas;
 
 // What drawing overwrote, pixel by pixel, while a canvas kept it here: a picture drawn over
-// a background can give the background back where it moves, with no copy of the whole.
+// a background can give the background back where it moves, with no copy of the whole. The
+// pixels are kept in tiles of 8 x 8, made only where drawing reached.
 class TUnderlay {
 public:
     // Forgets every kept pixel, for an image of this size.
@@ -23,31 +25,31 @@ public:
     void Restore(TCanvas& canvas, std::span<const TRect> rects);
     // Puts back every kept pixel, forgetting none: the image as it was beneath.
     void RestoreAll(QImage& image) const;
-    bool Empty() const { return runs_.empty(); }
+    bool Empty() const { return used_ == 0; }
 
 private:
     friend class TCanvas;
     // Keeps pixels x0..x1 of the row that are not kept yet, before they are overwritten.
     void keep(const QRgb* row, int y, int x0, int x1);
-    // A new run of the row, its values from first on.
-    void add(int y, int x0, int x1, const QRgb* first);
+    void keepPixel(const QRgb* row, int x, int y);
 
-    // Pixels X0..X1 of row Y, kept from Values on; Next is the row's next run, or -1.
-    struct Run {
-        int Y;
-        int X0;
-        int X1;
-        int Values;
-        int Next;
+    struct Tile {
+        // Bit 8 r + c: pixel (c, r) of the tile is kept.
+        std::uint64_t Kept = 0;
+        std::array<QRgb, 64> Values{};
     };
+    Tile& tileAt(std::int32_t& slot);
+    void newTile(std::int32_t& slot);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<int> rowFirst_;
-    std::vector<Run> runs_;
-    std::vector<QRgb> values_;
-    // The next lists, built by Restore; kept for their room.
-    std::vector<Run> spareRuns_;
-    std::vector<QRgb> spareValues_;
+    int columns_ = 0;
+    // Per tile of the image, the index of its Tile plus 1; 0 where nothing is kept.
+    std::vector<std::int32_t> index_;
+    std::vector<Tile> tiles_;
+    // Tiles that hold nothing, for reuse.
+    std::vector<std::int32_t> free_;
+    int used_ = 0;
 };
 
 // A drawing surface over an image's pixels with a brush, a pen and the GDI-like operations
