@@ -117,11 +117,16 @@ QSize FitProportionally(QSize picture, QSize box) {
 
 TSkinPreview::TSkinPreview(QWidget* parent) : QWidget(parent) {}
 
-void TSkinPreview::LoadFromFile(const std::string& path) {
-    TBitmap picture;
-    LoadPictureFromFile(picture, path);
+void TSkinPreview::LoadFromFile(const std::string& path, const TBitmap* loaded) {
+    CheckPictureExtension(path);
+    if (loaded && loaded->HoldsFile(path)) {
+        prepare(*loaded);
+    } else {
+        TBitmap picture;
+        picture.LoadFromFile(path);
+        prepare(picture);
+    }
     path_ = path;
-    prepare(picture);
     update();
 }
 
@@ -328,7 +333,8 @@ void TForm2::FormShow() {
         ListBox1->insertItem(row, item);
     }
     SelectSkin(CurrentSkin);
-    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))]);
+    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))],
+                         &Form1->VpClock1->AnalogOptions().ClockFace());
     TVpClock* clock = Form1->VpClock1;
     SetTrackBarPosition(clock->Height());
     const TVpHandOptions& options = clock->AnalogOptions();

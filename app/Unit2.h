@@ -27,8 +27,10 @@ class TSkinPreview : public QWidget {
 public:
     explicit TSkinPreview(QWidget* parent);
 
-    // Loads a picture file by its extension; on failure the previous picture stays.
-    void LoadFromFile(const std::string& path);
+    // Loads a picture file by its extension; on failure the previous picture stays. Where
+    // `loaded` holds that very file's picture as it was read, it is taken from there instead
+    // of reading the file again, which for a large picture would cost a second one.
+    void LoadFromFile(const std::string& path, const TBitmap* loaded = nullptr);
     // What the preview shows, on the device's pixels; null with no picture. Only this is
     // kept of the file, which is read again for a new size or pixel ratio.
     const QImage& Shown() const { return shown_; }

@@ -63,6 +63,13 @@ bool headerAcceptable(const QByteArray& head, std::uint64_t fileSize) {
 
 } // namespace
 
+// A file written since has a new modification or change time, one replaced another inode.
+TBitmap::TFileIdentity TBitmap::identityOf(const struct stat& info) {
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 void TBitmap::LoadFromFile(const std::string& path) {
     // The path goes to the system as the bytes it is; a text conversion could alter a name
     // that is not valid UTF-8.
@@ -90,9 +97,22 @@ void TBitmap::LoadFromFile(const std::string& path) {
         throw EInvalidGraphic("Bitmap image is not valid");
     // Handed over, so that the decoded picture is the only full copy at any time.
     SetImage(std::move(image));
+    source_ = identityOf(info);
+    sourceKey_ = Key();
+}
+
+bool TBitmap::HoldsFile(const std::string& path) const {
+    struct stat info {};
+    return sourceKey_ != 0 && Key() == sourceKey_ && !path.empty() &&
+           ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && identityOf(info) == source_;
 }
 
 void LoadPictureFromFile(TBitmap& picture, const std::string& path) {
+    CheckPictureExtension(path);
+    picture.LoadFromFile(path);
+}
+
+void CheckPictureExtension(const std::string& path) {
     const auto dot = path.find_last_of("./");
     std::string extension;
     if (dot != std::string::npos && path[dot] == '.')
@@ -102,5 +122,4 @@ void LoadPictureFromFile(TBitmap& picture, const std::string& path) {
         c = AsciiLower(c);
     if (lower != "bmp")
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
-    picture.LoadFromFile(path);
 }

@@ -781,9 +781,9 @@ qint64 nextChunksKey() {
 }
 
 // Calls take(pixels, count) for runs of at most a chunk's pixels of a picture of any format,
-// row after row, as 32-bit pixels: converted a piece at a time, so a picture of
-// few bytes a pixel never costs its 32-bit form whole, and Qt converts no image large enough
-// to start its pool of threads, which then stays for half a minute.
+// row after row, as 32-bit pixels, until it answers false: converted a piece at a time, so a
+// picture of few bytes a pixel never costs its 32-bit form whole, and Qt converts no image large
+// enough to start its pool of threads, which then stays for half a minute.
 template <class Take> void forEachRun(const QImage& image, Take take) {
     const int width = image.width();
     const bool wide = image.format() == QImage::Format_RGB32;
@@ -803,7 +803,8 @@ template <class Take> void forEachRun(const QImage& image, Take take) {
                 const auto* from =
                     wide ? reinterpret_cast<const QRgb*>(image.constScanLine(y + r)) + x
                          : reinterpret_cast<const QRgb*>(piece.constScanLine(r));
-                take(from, run);
+                if (!take(from, run))
+                    return;
             }
         }
     }
@@ -854,22 +855,40 @@ bool TBitmap::compress(const QImage& image) {
         packed += std::size_t(chunk.size());
         filled = 0;
         chunks.push_back(std::move(chunk));
-        // A picture that will not pack to a quarter is given up early, having cost little.
-        if (packed > raw / 4 || (done >= raw / 16 && 2 * packed > done))
+        // A picture that will not pack to a quarter is given up once a megabyte of it shows
+        // so, having cost little.
+        if (packed > raw / 4 || (done >= (std::size_t{1} << 20) && 4 * packed > done))
             pays = false;
     };
     try {
-        forEachRun(image, [&](const QRgb* from, int count) {
-            for (int x = 0; x < count && pays; ++x) {
-                uchar* to = pending.data() + filled;
-                to[0] = static_cast<uchar>(qRed(from[x]));
-                to[1] = static_cast<uchar>(qGreen(from[x]));
-                to[2] = static_cast<uchar>(qBlue(from[x]));
-                filled += 3;
-                if (filled == pending.size())
-                    flush();
+        if (image.format() == QImage::Format_RGB888) {
+            // Already 3 bytes a pixel: the rows are the stream, less their padding.
+            const std::size_t row = 3 * std::size_t(image.width());
+            for (int y = 0; y < image.height() && pays; ++y) {
+                const uchar* from = image.constScanLine(y);
+                for (std::size_t at = 0; at < row && pays;) {
+                    const std::size_t n = std::min(row - at, pending.size() - filled);
+                    std::memcpy(pending.data() + filled, from + at, n);
+                    filled += n;
+                    at += n;
+                    if (filled == pending.size())
+                        flush();
+                }
             }
-        });
+        } else {
+            forEachRun(image, [&](const QRgb* from, int count) {
+                for (int x = 0; x < count && pays; ++x) {
+                    uchar* to = pending.data() + filled;
+                    to[0] = static_cast<uchar>(qRed(from[x]));
+                    to[1] = static_cast<uchar>(qGreen(from[x]));
+                    to[2] = static_cast<uchar>(qBlue(from[x]));
+                    filled += 3;
+                    if (filled == pending.size())
+                        flush();
+                }
+                return pays;
+            });
+        }
         if (pays && filled > 0)
             flush();
     } catch (const std::bad_alloc&) {
@@ -889,8 +908,11 @@ bool TBitmap::compress(const QImage& image) {
 void TBitmap::pack(QImage image) {
     // 32-bit pixels are packed in their own memory when no one else holds it; others go
     // through 32 bits a piece at a time.
-    if ((image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
-        image.isDetached()) {
+    if (image.format() == QImage::Format_RGB888) {
+        // Packed already.
+    } else if ((image.format() == QImage::Format_RGB32 ||
+                image.format() == QImage::Format_ARGB32) &&
+               image.isDetached()) {
         image.convertTo(QImage::Format_RGB888);
         if (image.isNull())
             throw EOutOfResources("Out of system resources");
@@ -912,6 +934,7 @@ void TBitmap::pack(QImage image) {
                 x = 0;
                 ++y;
             }
+            return true;
         });
         image = std::move(packed);
     }
@@ -927,6 +950,14 @@ void TBitmap::SetImage(const QImage& image) {
 }
 
 void TBitmap::SetImage(QImage&& image) {
+    // A 32-bit picture handed over whole is packed in its own memory first, so that trying
+    // to compress it never costs more than it did decoded.
+    if ((image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
+        image.isDetached()) {
+        image.convertTo(QImage::Format_RGB888);
+        if (image.isNull())
+            throw EOutOfResources("Out of system resources");
+    }
     if (image.isNull() || !compress(image))
         pack(std::move(image));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPainter;
+struct stat;
 class TBitmap;
 class TCanvas;
 
@@ -161,6 +162,9 @@ public:
     // Reads a BMP file into this bitmap. "Cannot open file %s" when it cannot be opened,
     // "Bitmap image is not valid" when it is not a valid BMP; the bitmap stays as it was then.
     void LoadFromFile(const std::string& path);
+    // Whether the bitmap holds, unchanged, the picture that LoadFromFile read from the file
+    // that the path names now (the same file, not written or replaced since).
+    bool HoldsFile(const std::string& path) const;
     // Takes a decoded picture, kept at 3 bytes a pixel (alpha, if any, is dropped).
     void SetImage(const QImage& image);
     // The same; a picture handed over whole may be repacked in its own memory.
@@ -196,6 +200,18 @@ private:
     mutable qint64 unpackedKey_ = 0;
     int width_ = 0;
     int height_ = 0;
+    // The file the picture was read from, and the picture's key then.
+    struct TFileIdentity {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        std::int64_t Size = 0;
+        std::int64_t Modified = 0;
+        std::int64_t Changed = 0;
+        friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+    };
+    static TFileIdentity identityOf(const struct stat& info);
+    TFileIdentity source_;
+    qint64 sourceKey_ = 0;
     TCanvas canvas_{&image_};
 };
 
@@ -210,3 +226,5 @@ void CopyPicture(QPainter& target, const QImage& picture, const TRect& part);
 // Loads a picture file by its extension, as a picture control does: ".bmp" (any case) as a
 // bitmap; any other extension fails with "Unknown picture file extension (.%s)".
 void LoadPictureFromFile(TBitmap& picture, const std::string& path);
+// The extension check of LoadPictureFromFile alone.
+void CheckPictureExtension(const std::string& path);
