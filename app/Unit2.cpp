@@ -131,7 +131,8 @@ void TSkinPreview::LoadFromFile(const std::string& path, const TBitmap* loaded) 
 }
 
 void TSkinPreview::reload() {
-    if (path_.empty())
+    // Qt sends a hidden widget's resize at its first show, after the picture was prepared.
+    if (path_.empty() || (preparedSize_ == size() && preparedRatio_ == devicePixelRatio()))
         return;
     // A file that no longer reads leaves the picture as it was.
     try {
@@ -144,6 +145,8 @@ void TSkinPreview::reload() {
 
 void TSkinPreview::prepare(const TBitmap& picture) {
     shown_ = QImage();
+    preparedSize_ = size();
+    preparedRatio_ = devicePixelRatio();
     if (picture.Empty())
         return;
     const QSize size = FitProportionally(QSize(picture.Width(), picture.Height()), this->size());
@@ -171,7 +174,7 @@ void TSkinPreview::prepare(const TBitmap& picture) {
 
 void TSkinPreview::paintEvent(QPaintEvent*) {
     // The dialog may have moved onto a screen of another ratio.
-    if (!shown_.isNull() && shown_.devicePixelRatio() != devicePixelRatio())
+    if (!shown_.isNull() && preparedRatio_ != devicePixelRatio())
         reload();
     if (shown_.isNull())
         return;

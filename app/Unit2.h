@@ -45,6 +45,9 @@ private:
 
     std::string path_;
     QImage shown_;
+    // The widget's size and pixel ratio when shown_ was prepared.
+    QSize preparedSize_;
+    qreal preparedRatio_ = 0;
 };
 
 // The settings dialog: every change acts on the clock at once; the buttons then keep, undo

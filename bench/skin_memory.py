@@ -9,8 +9,8 @@ bytes; 24 bits stored plainly, of one colour and of noise (which does not compre
 with an alpha mask, of noise; and 16384 x 1024 of noise. Beside them the shipped 600-pixel
 Classic. For each the clock starts on its own Xvfb and openbox with that skin, then opens the
 settings dialog, which shows it as its preview; the script prints the program's peak resident
-memory (VmHWM) at both points, and how far each lies above Classic's against the target of
-64 MiB.
+memory (VmHWM) at both points, what stays resident once the clock shows (VmRSS), and how far
+each peak lies above Classic's against the target of 64 MiB.
 """
 
 import os
@@ -86,6 +86,7 @@ def measure(name, make):
             size = os.path.getsize(os.path.join(clock.folder, "Skins", name))
         clock.start()
         shown = kib(clock.process.pid, "VmHWM:")
+        resident = kib(clock.process.pid, "VmRSS:")
         log = clock.log()
         if log.strip():
             print(f"{name}: the program said {log!r}")
@@ -95,7 +96,7 @@ def measure(name, make):
         clock.wait_stable()
         dialog = kib(clock.process.pid, "VmHWM:")
         clock.stop()
-        return size, shown / 1024, dialog / 1024
+        return size, shown / 1024, dialog / 1024, resident / 1024
     finally:
         desktop.stop()
 
@@ -103,9 +104,9 @@ def measure(name, make):
 def main():
     base = None
     for name, make in SKINS:
-        size, shown, dialog = measure(name, make)
-        line = (f"{name:12} {size:>10} bytes   peak shown {shown:6.1f} MiB   "
-                f"with the dialog {dialog:6.1f} MiB")
+        size, shown, dialog, resident = measure(name, make)
+        line = (f"{name:12} {size:>10} bytes   peak shown {shown:6.1f} MiB "
+                f"(resident then {resident:6.1f})   with the dialog {dialog:6.1f} MiB")
         if base:
             above = (shown - base[0], dialog - base[1])
             verdict = "met" if max(above) <= 64 else "NOT met"

@@ -163,7 +163,9 @@ public:
     // "Bitmap image is not valid" when it is not a valid BMP; the bitmap stays as it was then.
     void LoadFromFile(const std::string& path);
     // Whether the bitmap holds, unchanged, the picture that LoadFromFile read from the file
-    // that the path names now (the same file, not written or replaced since).
+    // that the path names now (the same file, not written or replaced since: its size and
+    // times are as they were, which a rewrite of the same size within one tick of the file
+    // system's clock does not change).
     bool HoldsFile(const std::string& path) const;
     // Takes a decoded picture, kept at 3 bytes a pixel (alpha, if any, is dropped).
     void SetImage(const QImage& image);
