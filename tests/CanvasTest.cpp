@@ -214,18 +214,30 @@ TEST(Canvas, DrawingOnACompressedPictureKeepsTheDrawing) {
     EXPECT_EQ(copy.Image(), source.Image());
 }
 
-// A picture that does not pack to a quarter (noise) stays as it is, at 3 bytes a pixel.
+// A picture that does not pack to a quarter (noise) stays as it is, at 3 bytes a pixel, also
+// when it is handed over whole and packed in its own memory (alpha dropped).
 TEST(Canvas, APictureThatDoesNotCompressStaysPacked) {
-    QImage noise(200, 200, QImage::Format_RGB32);
+    QImage noise(201, 200, QImage::Format_ARGB32);
     std::srand(3);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            noise.setPixel(x, y, qRgb(std::rand() & 255, std::rand() & 255, std::rand() & 255));
-    TBitmap picture;
-    picture.SetImage(QImage(noise));
-    EXPECT_FALSE(picture.Packed());
-    EXPECT_EQ(picture.Image().depth(), 24);
-    EXPECT_EQ(picture.Image().convertToFormat(QImage::Format_RGB32), noise);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(
+                x, y,
+                qRgba(std::rand() & 255, std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const QImage expected = noise.convertToFormat(QImage::Format_RGB32);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        const QImage source = format == QImage::Format_RGB32 ? expected : noise;
+        TBitmap lent;
+        lent.SetImage(source);
+        TBitmap given;
+        given.SetImage(source.copy());
+        for (const TBitmap* picture : {&lent, &given}) {
+            EXPECT_FALSE(picture->Packed());
+            EXPECT_EQ(picture->Image().depth(), 24);
+            EXPECT_EQ(picture->Image().convertToFormat(QImage::Format_RGB32), expected);
+        }
+    }
 }
 
 // What a canvas overwrites while an underlay is set comes back where it is put back, and

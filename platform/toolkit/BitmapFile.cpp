@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <cstdint>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,9 @@ void TBitmap::LoadFromFile(const std::string& path) {
     SetImage(std::move(image));
     source_ = identityOf(info);
     sourceKey_ = Key();
+    // The reader's buffers and the picture's decoded form are gone now; the free pages they
+    // leave between the heap's live blocks would stay resident for the clock's whole run.
+    ::malloc_trim(0);
 }
 
 bool TBitmap::HoldsFile(const std::string& path) const {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Which boundary pixels the shapes take. A pixel (x, y) is the unit square whose centre is
 // (x + 0.5, y + 0.5) in the coordinates of rectangles and boxes, so that a box (l, t, r, b)
@@ -906,17 +908,8 @@ bool TBitmap::compress(const QImage& image) {
 }
 
 void TBitmap::pack(QImage image) {
-    // 32-bit pixels are packed in their own memory when no one else holds it; others go
-    // through 32 bits a piece at a time.
-    if (image.format() == QImage::Format_RGB888) {
-        // Packed already.
-    } else if ((image.format() == QImage::Format_RGB32 ||
-                image.format() == QImage::Format_ARGB32) &&
-               image.isDetached()) {
-        image.convertTo(QImage::Format_RGB888);
-        if (image.isNull())
-            throw EOutOfResources("Out of system resources");
-    } else {
+    // Other layouts go through 32 bits a piece at a time.
+    if (image.format() != QImage::Format_RGB888) {
         QImage packed(image.size(), QImage::Format_RGB888);
         if (packed.isNull() && !image.isNull())
             throw EOutOfResources("Out of system resources");
@@ -949,15 +942,50 @@ void TBitmap::SetImage(const QImage& image) {
         pack(image);
 }
 
+namespace {
+
+// A 32-bit picture that no one else holds, packed to 3 bytes a pixel in its own memory, whose
+// last quarter is given back to the system. Qt's own conversion does the same, but in a pool
+// of threads that then stays for half a minute.
+QImage packInPlace(QImage image) {
+    const int width = image.width();
+    const int height = image.height();
+    uchar* base = image.bits();
+    const qsizetype wide = image.bytesPerLine();
+    const qsizetype packed = (3 * qsizetype(width) + 3) / 4 * 4;
+    // Each pixel is read before its 3 bytes are written, at or before where it was.
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(base + y * wide);
+        uchar* to = base + y * packed;
+        for (int x = 0; x < width; ++x, to += 3) {
+            const QRgb pixel = from[x];
+            to[0] = static_cast<uchar>(qRed(pixel));
+            to[1] = static_cast<uchar>(qGreen(pixel));
+            to[2] = static_cast<uchar>(qBlue(pixel));
+        }
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto used = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(packed * height);
+    const auto end = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(image.sizeInBytes());
+    const std::uintptr_t first = (used + page - 1) / page * page;
+    const std::uintptr_t last = end / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    // The memory stays the original image's, which the packed one keeps until it goes.
+    auto* owner = new QImage(std::move(image));
+    return QImage(
+        base, width, height, packed, QImage::Format_RGB888,
+        [](void* info) { delete static_cast<QImage*>(info); }, owner);
+}
+
+} // namespace
+
 void TBitmap::SetImage(QImage&& image) {
     // A 32-bit picture handed over whole is packed in its own memory first, so that trying
     // to compress it never costs more than it did decoded.
     if ((image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
-        image.isDetached()) {
-        image.convertTo(QImage::Format_RGB888);
-        if (image.isNull())
-            throw EOutOfResources("Out of system resources");
-    }
+        image.isDetached())
+        image = packInPlace(std::move(image));
     if (image.isNull() || !compress(image))
         pack(std::move(image));
 }
