@@ -115,26 +115,52 @@ QSize FitProportionally(QSize picture, QSize box) {
 
 TSkinPreview::TSkinPreview(QWidget* parent) : QWidget(parent) {}
 
-void TSkinPreview::LoadFromFile(const std::string& path) {
-    LoadPictureFromFile(picture_, path);
-    prepare();
+void TSkinPreview::LoadFromFile(const std::string& path, const TBitmap* loaded) {
+    CheckPictureExtension(path);
+    if (loaded && loaded->HoldsFile(path)) {
+        prepare(*loaded);
+    } else {
+        TBitmap picture;
+        picture.LoadFromFile(path);
+        prepare(picture);
+    }
+    path_ = path;
     update();
 }
 
-void TSkinPreview::prepare() {
-    shown_ = QImage();
-    if (picture_.Empty())
+void TSkinPreview::reload() {
+    // Qt sends a hidden widget's resize at its first show, after the picture was prepared.
+    if (path_.empty() || (preparedSize_ == size() && preparedRatio_ == devicePixelRatio()))
         return;
-    const QImage& source = picture_.Image();
-    const QSize size = FitProportionally(source.size(), this->size());
+    // A file that no longer reads leaves the picture as it was.
+    try {
+        TBitmap picture;
+        LoadPictureFromFile(picture, path_);
+        prepare(picture);
+    } catch (const Exception&) {
+    }
+}
+
+void TSkinPreview::prepare(const TBitmap& picture) {
+    shown_ = QImage();
+    preparedSize_ = size();
+    preparedRatio_ = devicePixelRatio();
+    if (picture.Empty())
+        return;
+    const QSize size = FitProportionally(QSize(picture.Width(), picture.Height()), this->size());
     if (size.isEmpty())
         return;
-    const QRgb key = source.pixel(0, source.height() - 1) | 0xFF000000u;
-    // Stretched onto the device pixels, as the clock's face is, so that at a device pixel
-    // ratio the preview is as sharp as the screen.
+    const QRgb key = picture.Pixel(0, picture.Height() - 1) | 0xFF000000u;
+    // Stretched onto the device pixels by the face's own rule, so that at a device pixel
+    // ratio the preview is as sharp as the screen, and straight from the picture as it is
+    // kept, which is never unpacked whole for it.
     const qreal ratio = devicePixelRatio();
-    shown_ = source.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                 .convertToFormat(QImage::Format_ARGB32);
+    const QSize device = size * ratio;
+    QImage stretched(device, QImage::Format_RGB32);
+    if (stretched.isNull())
+        return;
+    TCanvas(&stretched).StretchDraw({0, 0, device.width(), device.height()}, picture);
+    shown_ = stretched.convertToFormat(QImage::Format_ARGB32);
     shown_.setDevicePixelRatio(ratio);
     for (int y = 0; y < shown_.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
@@ -146,8 +172,8 @@ void TSkinPreview::prepare() {
 
 void TSkinPreview::paintEvent(QPaintEvent*) {
     // The dialog may have moved onto a screen of another ratio.
-    if (!shown_.isNull() && shown_.devicePixelRatio() != devicePixelRatio())
-        prepare();
+    if (!shown_.isNull() && preparedRatio_ != devicePixelRatio())
+        reload();
     if (shown_.isNull())
         return;
     QPainter painter(this);
@@ -156,7 +182,7 @@ void TSkinPreview::paintEvent(QPaintEvent*) {
 
 void TSkinPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    prepare();
+    reload();
 }
 
 TForm2::TForm2(QWidget* parent, TControlsCreation creation)
@@ -307,7 +333,8 @@ void TForm2::FormShow() {
         ListBox1->insertItem(row, item);
     }
     SelectSkin(CurrentSkin);
-    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))]);
+    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))],
+                         &Form1->VpClock1->AnalogOptions().ClockFace());
     TVpClock* clock = Form1->VpClock1;
     SetTrackBarPosition(clock->Height());
     const TVpHandOptions& options = clock->AnalogOptions();

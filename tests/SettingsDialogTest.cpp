@@ -107,7 +107,7 @@ protected:
     TVpClock& clock() const { return *Form1->VpClock1; }
     TVpHandOptions& hands() const { return clock().AnalogOptions(); }
     QRgb face() const { return hands().ClockFace().Image().pixel(5, 5); }
-    QRgb preview() const { return form2->Image2->Picture().Image().pixel(5, 5); }
+    QRgb preview() const { return form2->Image2->Shown().pixel(5, 5); }
     void opening() {
         platform::Guarded([this] { form2->FormShow(); });
     }
@@ -411,7 +411,7 @@ TEST_F(SettingsDialogTest, ASkinDifferingOnlyInCaseIsSelectedButNotPreviewed) {
     opening();
     EXPECT_EQ(form2->SelectedSkin(), "Alpha.bmp");
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
-    EXPECT_TRUE(form2->Image2->Picture().Empty());
+    EXPECT_TRUE(form2->Image2->Shown().isNull());
     EXPECT_EQ(CurrentSkin, "alpha.BMP");
 }
 
