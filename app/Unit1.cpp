@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ClockAccessible.h"
 #include "Clocks.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
@@ -120,6 +121,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     N3 = PopupMenu1->AddSeparator();
     Exit1 = PopupMenu1->Add(tr("Exit"), platform::Guard([this] { Exit1Click(); }));
 
+    // A screen reader finds a clock, not an unnamed control.
+    InstallClockAccessibility();
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);
     VpClock1->BeginLoading();
@@ -150,6 +153,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     VpClock1->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         VpClock1MouseUp(s, b, sh, x, y);
     };
+    // Once a minute, not at every tick: a reader that follows the clock is not flooded.
+    VpClock1->OnMinuteChange = [](TVpCustomClock* clock) { AnnounceClockTime(clock); };
     VpClock1->OnBoundsChanged = [this] {
         if (autoSize_)
             FitToClock();
@@ -241,6 +246,7 @@ void TForm1::ShowClockIdentity() {
     const QString title = QStringLiteral("Velmora v1.1");
     setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
     VpClock1->SetHint(ClockHint(ClockName, zone));
+    AnnounceClockName(VpClock1);
 }
 
 void TForm1::FormCreate() {

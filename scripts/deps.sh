@@ -18,6 +18,10 @@ packages=(
   libxcb-xfixes0-dev libxcb-composite0-dev libxcb-xinput-dev
   librsvg2-bin fonts-dejavu-core
 )
+# The launcher's translations are merged in by a script.
+packages+=(python3)
+# Qt's own texts in the interface's languages, and a font for the Japanese and Chinese ones.
+packages+=(qt6-translations-l10n fonts-wqy-microhei)
 purpose="building and running Velmora"
 # The tests and scripts/measure.py run the clock under picom too, a compositor.
 if [[ "$mode" != --run && "$mode" != --package ]]; then
@@ -25,6 +29,7 @@ if [[ "$mode" != --run && "$mode" != --package ]]; then
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox picom xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
     python3 python3-gi gir1.2-glib-2.0
+    at-spi2-core gir1.2-atspi-2.0 dbus-daemon libglib2.0-bin
     desktop-file-utils appstream lintian dpkg-dev file util-linux
   )
   purpose="building Velmora and running its tests"

@@ -37,7 +37,11 @@ class Depth16Test(harness.DesktopTestCase):
                 clock = harness.Velmora(self.desktop, clock_ini(left=40, top=30, size=SIZE,
                                                                 skin=skin))
                 self.addCleanup(clock.stop)
-                clock.start()
+                # The harness's face wait compares 8 bits a channel; this screen keeps fewer,
+                # so the shots below are compared in the screen's own bits.
+                clock.start_process()
+                clock.wait_mapped()
+                clock.wait_painted()
                 self.assertIn("Depth: 16\n", self.desktop.run("xwininfo", "-id",
                                                               str(clock.window)))
                 # The desktop's colour as this screen shows it, read beside the clock.
