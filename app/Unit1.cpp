@@ -271,7 +271,9 @@ void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y
 void TForm1::VpClock1MouseMove(QObject*, TShiftState, int, int) {
     if (!Dragging)
         return;
-    const QPoint cursor = QCursor::pos();
+    // Over a surface of its own the window system tells where the pointer is; Qt's cursor
+    // would be stale there.
+    const QPoint cursor = platform::Desktop().PointerPosition().value_or(QCursor::pos());
     SetLeft(cursor.x() - DragOffsetX);
     SetTop(cursor.y() - DragOffsetY);
 }

@@ -63,6 +63,9 @@ public:
     virtual std::optional<QPoint> ScreenPosition(const QWidget* window) const = 0;
     // The name the desktop's window manager gives itself; empty when unknown.
     virtual QString WindowManagerName() const = 0;
+    // Where the pointer is on the screen, for a backend that hands Qt the pointer's events
+    // itself; nothing where Qt knows it.
+    virtual std::optional<QPoint> PointerPosition() const { return std::nullopt; }
 };
 
 } // namespace platform

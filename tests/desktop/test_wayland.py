@@ -1,7 +1,16 @@
 """The clock in Wayland sessions: under KWin and mutter (GNOME), which place it through
-XWayland, and under sway and weston, headless, which cannot place it."""
+XWayland; under sway, headless, as a layer-shell surface of its own Wayland connection; and
+under weston, which cannot place it.
+
+The sway cases run sway, the clock and every client as nobody, read the screen with grim and
+drive the pointer with tests/virtual_pointer (built beside the tests) and the keys with wtype:
+ctest --preset desktops -R SwayLayerShell.
+"""
 
 import os
+import shutil
+import signal
+import subprocess
 import unittest
 
 import harness
@@ -36,13 +45,6 @@ class SwayTest(unittest.TestCase):
         titles = wait_until(shown, timeout=20, what="the clock and the error box")
         self.assertEqual(titles.count(BOX_TITLE), 1, f"the user is told more than once: {titles}")
 
-    def test_through_xwayland_the_user_is_told_once_that_the_clock_cannot_be_placed(self):
-        clock = self.start({})
-        self.wait_for_box_and_clock(clock)
-        # Both are X11 windows: the program chose its X11 platform.
-        titles = {w.title for w in clock.windows()}
-        self.assertLessEqual({BOX_TITLE, "Velmora v1.1"}, titles)
-
     def test_without_an_x_display_the_user_is_told_too(self):
         clock = self.start({"DISPLAY": None})
         self.wait_for_box_and_clock(clock)
@@ -54,6 +56,177 @@ class SwayTest(unittest.TestCase):
                      not os.path.exists(f"/tmp/.X{n}-lock"))
         clock = self.start({"DISPLAY": f":{stale}"})
         self.wait_for_box_and_clock(clock)
+
+
+NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig",
+          "TERM"]
+TIME = "10:08:37"
+
+
+def full_paint(size, key_as, skin="Classic.bmp"):
+    tool = os.path.join(harness.build_dir(), "tools", "render_face")
+    skin_path = os.path.join(harness.build_dir(), "Skins", skin)
+    out = subprocess.run([tool, skin_path, str(size), "%02x%02x%02x" % key_as, TIME],
+                         capture_output=True, check=True, timeout=60).stdout
+    return harness.Image.from_ppm(out)
+
+
+class LayerShellSession(window_managers.SwayDesktop):
+    """Headless sway whose clients run as nobody: the screen through grim, the pointer through
+    a virtual pointer, the keys through wtype."""
+
+    def start(self):
+        super().start()
+        # sway's XWayland takes root's clients; the clock and its dialogs are nobody's.
+        self.run("xhost", "+si:localuser:nobody")
+        self.home = os.path.join(self.tmp, "nobody-home")
+        os.makedirs(self.home)
+        shutil.chown(self.home, "nobody", "nogroup")
+        # Commands on its standard input, so not through spawn().
+        self.pointer = subprocess.Popen(
+            NOBODY + [os.path.join(harness.build_dir(), "tests", "virtual_pointer"),
+                      str(self.screen[0]), str(self.screen[1])],
+            env=self.client_env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        return self
+
+    def stop(self):
+        if getattr(self, "pointer", None):
+            harness.stop_process(self.pointer)
+            self.pointer.stdin.close()
+            self.pointer.stdout.close()
+        super().stop()
+
+    def client_env(self):
+        env = {k: v for k, v in self.env.items() if v is not None}
+        env.update({"HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
+                    "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def point(self, command):
+        self.pointer.stdin.write(command + "\n")
+        self.pointer.stdin.flush()
+        answer = self.pointer.stdout.readline().strip()
+        if answer != "ok":
+            raise AssertionError(f"the virtual pointer answered {answer!r} to {command!r}")
+
+    def grab(self, x, y, width, height):
+        """What sway shows in the rectangle."""
+        out = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
+                             env=self.client_env(), capture_output=True, check=True,
+                             timeout=20 * harness.TIMEOUT_SCALE).stdout
+        return harness.Image.from_ppm(out)
+
+    def keys(self, *names):
+        for name in names:
+            subprocess.run(NOBODY + ["wtype", "-k", name], env=self.client_env(), check=True,
+                           capture_output=True, timeout=10 * harness.TIMEOUT_SCALE)
+
+    def tree(self):
+        out = subprocess.run(["swaymsg", "-s", self.ipc_socket, "-t", "get_tree", "-r"],
+                             capture_output=True, timeout=10, check=True).stdout
+        return out.decode()
+
+
+class NobodysClock(harness.Velmora):
+    """The clock as nobody, its wall clock frozen at TIME."""
+
+    def __init__(self, desktop, **kwargs):
+        super().__init__(desktop, **kwargs)
+        for root, dirs, files in os.walk(self.folder):
+            for name in dirs + files:
+                shutil.chown(os.path.join(root, name), "nobody", "nogroup")
+        shutil.chown(self.folder, "nobody", "nogroup")
+
+    def environment(self):
+        env = self.desktop.client_env()
+        env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
+        return env
+
+    def command(self):
+        # libfaketime is preloaded into the clock alone: under setpriv, still root, it would
+        # make shared memory that nobody cannot open.
+        faked = ["LD_PRELOAD=" + ":".join(harness.sanitizer_runtimes(self.executable) +
+                                          [harness.FAKETIME_LIBRARY]),
+                 f"FAKETIME=2024-03-05 {TIME}", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                 "FAKETIME_NO_CACHE=1", "TZ=UTC"]
+        return NOBODY + ["env"] + faked + [self.executable]
+
+
+class SwayLayerShellTest(unittest.TestCase):
+    """The clock on sway's layer shell: placed, on top or below, out of the window tree."""
+
+    LEFT, TOP, SIZE = 300, 200, 225
+
+    def setUp(self):
+        self.desktop = LayerShellSession()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def start_clock(self, on_top=True, left=LEFT, top=TOP):
+        clock = NobodysClock(self.desktop,
+                             clock_ini=clock_ini(left=left, top=top, on_top=on_top))
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        return clock
+
+    def wait_shown_at(self, clock, left, top, key_as):
+        """Waits until the screen at left, top is the full paint of the clock."""
+        expected = full_paint(self.SIZE, key_as)
+        last = []
+
+        def shown():
+            if clock.process.poll() is not None:
+                raise AssertionError(f"velmora ended with {clock.process.returncode}: "
+                                     f"{clock.log()}")
+            shot = self.desktop.grab(left, top, self.SIZE, self.SIZE)
+            last[:] = [shot]
+            return shot._data[:len(expected._data)] == expected._data
+        try:
+            wait_until(shown, timeout=20, what=f"the clock's full paint at {left}, {top}")
+        except AssertionError:
+            if os.environ.get("VELMORA_DUMP"):
+                with open(os.environ["VELMORA_DUMP"], "wb") as f:
+                    f.write(b"P6 %d %d 255\n" % (self.SIZE, self.SIZE) + last[0]._data)
+            differ = sum(1 for y in range(self.SIZE) for x in range(self.SIZE)
+                         if last and last[0].pixel(x, y) != expected.pixel(x, y))
+            raise AssertionError(f"the screen at {left}, {top} differs from the clock's full "
+                                 f"paint in {differ} pixels; log: {clock.log()!r}") from None
+
+    def background(self):
+        return self.desktop.grab(0, 0, 1, 1).pixel(0, 0)
+
+    def check_layer(self, on_top):
+        """The clock at its place, out of sway's tree, and above or below a tiled window
+        opened after it."""
+        cover_colour = (0xe0, 0xa0, 0x10)
+        clock = self.start_clock(on_top=on_top)
+        self.wait_shown_at(clock, self.LEFT, self.TOP, self.background())
+        self.assertNotIn("Velmora", self.desktop.tree(),
+                         "the clock or a box of its is in sway's window tree")
+        self.desktop.spawn(NOBODY + ["display", "-title", "cover", "-size", "600x600",
+                                     "xc:#%02x%02x%02x" % cover_colour],
+                           env=self.desktop.client_env())
+        wait_until(lambda: '"cover"' in self.desktop.tree(), timeout=20,
+                   what="the tiled cover window")
+        # The tiled window fills the output, the clock's place too; what shows through the
+        # clock's key pixels is its colour.
+        beside = (self.LEFT - 20, self.TOP + 100)
+        wait_until(lambda: self.desktop.grab(*beside, 1, 1).pixel(0, 0) == cover_colour,
+                   timeout=20, what="the tiled cover window beside the clock")
+        if on_top:
+            self.wait_shown_at(clock, self.LEFT, self.TOP, cover_colour)
+        else:
+            covered = bytes(cover_colour) * (self.SIZE * self.SIZE)
+            wait_until(lambda: self.desktop.grab(self.LEFT, self.TOP, self.SIZE,
+                                                 self.SIZE)._data == covered,
+                       timeout=10, what="the clock below the tiled window")
+
+    def test_on_top_placed_above_a_tiled_window_and_out_of_the_window_tree(self):
+        self.check_layer(on_top=True)
+
+    def test_not_on_top_placed_below_a_tiled_window(self):
+        self.check_layer(on_top=False)
 
 
 class WestonTest(unittest.TestCase):
