@@ -165,7 +165,8 @@ class SwayLayerShellTest(unittest.TestCase):
 
     def start_clock(self, on_top=True, left=LEFT, top=TOP):
         clock = NobodysClock(self.desktop,
-                             clock_ini=clock_ini(left=left, top=top, on_top=on_top))
+                             clock_ini=clock_ini(left=left, top=top, on_top=on_top,
+                                                 skin="Classic.bmp"))
         self.addCleanup(clock.stop)
         clock.start_process()
         return clock
@@ -227,6 +228,29 @@ class SwayLayerShellTest(unittest.TestCase):
 
     def test_not_on_top_placed_below_a_tiled_window(self):
         self.check_layer(on_top=False)
+
+    def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
+        clock = self.start_clock()
+        background = self.background()
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+        # On the cap of the hands, an opaque pixel; the way in steps, as a hand moves.
+        start = (self.LEFT + 112, self.TOP + 112)
+        self.desktop.point("move %d %d" % start)
+        self.desktop.point("press left")
+        for step in range(1, 7):
+            self.desktop.point("move %d %d" % (start[0] + 10 * step, start[1] + 7 * step))
+        self.desktop.point("release left")
+        # Out of the way: headless sway draws the pointer into the picture grim reads.
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(clock, self.LEFT + 60, self.TOP + 42, background)
+        # The place it left shows the desktop again.
+        self.assertEqual(self.desktop.grab(self.LEFT + 10, self.TOP + 10, 1, 1).pixel(0, 0),
+                         background)
+        # A logout (SIGTERM) saves the place the drag left it at.
+        clock.process.send_signal(signal.SIGTERM)
+        clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE)
+        self.assertEqual(clock.read_clock_ini()[:2],
+                         [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
 
 
 class WestonTest(unittest.TestCase):
