@@ -1,14 +1,20 @@
 #include "LayerSurface.h"
 
 #include "ChangedRects.h"
+#include "MenuPopup.h"
 #include "WindowSystem.h"
 
 #include "LayerShellProtocol.h"
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <linux/input-event-codes.h>
@@ -70,6 +76,8 @@ LayerSurface::LayerSurface(QWidget* window, QRgb key, Connection& connection)
     : QObject(window), window_(window), key_(key & 0xFFFFFFu), connection_(connection) {
     surfaces().push_back(this);
     window->installEventFilter(this);
+    // Every window's show and hide: the clock steps down while a dialog is open.
+    qApp->installEventFilter(this);
 }
 
 LayerSurface::~LayerSurface() {
@@ -94,17 +102,50 @@ void LayerSurface::Invalidate(const QRect& logical) {
 }
 
 void LayerSurface::SetOnTop(bool onTop) {
-    if (onTop_ == onTop)
-        return;
     onTop_ = onTop;
-    if (!layer_ || connection_.Lost())
+    applyLayer();
+}
+
+std::uint32_t LayerSurface::layer() const {
+    // sway draws every XWayland window below the top layer: a dialog opened from the clock
+    // would lie under it.
+    return onTop_ && dialogs_.empty() ? ZWLR_LAYER_SHELL_V1_LAYER_TOP
+                                      : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
+}
+
+void LayerSurface::applyLayer() {
+    const std::uint32_t wanted = layer();
+    if (!layer_ || connection_.Lost() || wanted == shownLayer_)
         return;
-    zwlr_layer_surface_v1_set_layer(layer_, onTop_ ? ZWLR_LAYER_SHELL_V1_LAYER_TOP
-                                                   : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM);
+    shownLayer_ = wanted;
+    zwlr_layer_surface_v1_set_layer(layer_, wanted);
     wl_surface_commit(surface_);
+    connection_.Flush();
+}
+
+void LayerSurface::watchDialog(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType())
+        return;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == window_ || !widget->isWindow() || widget->windowType() != Qt::Dialog)
+        return;
+    if (event->type() == QEvent::Show) {
+        if (!dialogs_.contains(widget))
+            dialogs_.push_back(widget);
+    } else {
+        dialogs_.removeAll(widget);
+    }
+    dialogs_.removeAll(nullptr);
+    applyLayer();
 }
 
 bool LayerSurface::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide)
+        watchDialog(watched, event);
+    if (type == QEvent::ToolTip && watched != window_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_)
+        return showHint(static_cast<QWidget*>(watched));
     if (watched != window_)
         return false;
     switch (event->type()) {
@@ -155,9 +196,9 @@ void LayerSurface::create() {
         return;
     surface_ = wl_compositor_create_surface(connection_.Compositor());
     Connection::SetInputTarget(surface_, this);
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(
-        connection_.LayerShell(), surface_, nullptr,
-        onTop_ ? ZWLR_LAYER_SHELL_V1_LAYER_TOP : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM, "velmora");
+    shownLayer_ = layer();
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, nullptr,
+                                                   shownLayer_, "velmora");
     static const zwlr_layer_surface_v1_listener listener = {configure, closed};
     zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
     const QSize size = window_->size();
@@ -188,6 +229,8 @@ void LayerSurface::destroy() {
     releaseBuffers();
     buttons_ = {};
     pressTarget_ = nullptr;
+    if (menu_)
+        menu_->Close();
 }
 
 void LayerSurface::commitPlace() {
@@ -447,7 +490,9 @@ void LayerSurface::sendMouse(int type, Qt::MouseButton button, Qt::MouseButtons 
 
 void LayerSurface::deliver(QEvent* event) {
     auto* pending = static_cast<PendingMouse*>(event);
-    if (!pending->Target)
+    // A modal dialog blocks the clock's input, as Qt blocks it for the windows it shows.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!pending->Target || (modal && modal != window_))
         return;
     QMouseEvent mouse(pending->MouseType, pending->Local, pending->InWindow, pending->Global,
                       pending->Button, pending->Buttons, Qt::NoModifier);
@@ -469,7 +514,54 @@ void LayerSurface::PointerMotion(QPointF at) {
     sendMouse(QEvent::MouseMove, Qt::NoButton, buttons_);
 }
 
-void LayerSurface::PointerButton(std::uint32_t code, bool pressed, std::uint32_t) {
+bool LayerSurface::showHint(QWidget* control) {
+    // Qt would show the hint at the pointer, under the clock: it goes beside it, below the
+    // clock or, where the screen ends there, above it.
+    const QString text = control->toolTip();
+    if (text.isEmpty() || !window_)
+        return true;
+    const QRect clock(window_->pos(), window_->size());
+    const QScreen* screen = QGuiApplication::screenAt(clock.center());
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    const int room = 2 * control->fontMetrics().height() + 8;
+    // QToolTip puts its corner a little below and right of the point it is given.
+    const QPoint at = clock.bottom() + room < area.bottom()
+                          ? QPoint(clock.left(), clock.bottom() + 2)
+                          : QPoint(clock.left(), clock.top() - room - 16);
+    QToolTip::showText(at, text, control, QRect());
+    return true;
+}
+
+void LayerSurface::Key(std::uint32_t key, bool pressed) {
+    if (menu_)
+        menu_->Key(key, pressed);
+}
+
+bool LayerSurface::RunMenu(QMenu* menu, const QPoint& at) {
+    if (!layer_ || !configured_ || menu_ || connection_.Lost() || !connection_.WmBase())
+        return false;
+    const QRect area(QPoint(), window_->size());
+    const QPoint local = at - window_->pos();
+    MenuPopup popup(connection_, surface_, layer_, menu,
+                    QPoint(std::clamp(local.x(), 0, area.width() - 1),
+                           std::clamp(local.y(), 0, area.height() - 1)),
+                    buttonSerial_);
+    menu_ = &popup;
+    QPointer<QAction> chosen = popup.Run();
+    menu_ = nullptr;
+    if (layer_ && !connection_.Lost()) {
+        zwlr_layer_surface_v1_set_keyboard_interactivity(
+            layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        wl_surface_commit(surface_);
+        connection_.Flush();
+    }
+    if (chosen)
+        chosen->trigger();
+    return true;
+}
+
+void LayerSurface::PointerButton(std::uint32_t code, bool pressed, std::uint32_t serial) {
+    buttonSerial_ = serial;
     const Qt::MouseButton button = qtButton(code);
     if (button == Qt::NoButton)
         return;

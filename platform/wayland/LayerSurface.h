@@ -3,6 +3,7 @@
 #include "KeyShape.h"
 #include "WaylandConnection.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -22,7 +23,11 @@ namespace platform {
 class PictureSource;
 }
 
+class QMenu;
+
 namespace platform::wayland {
+
+class MenuPopup;
 
 // A top-level window shown as a layer-shell surface of the program's own connection: anchored
 // at the output's top-left corner with the window's position as its margins, its picture in
@@ -43,6 +48,8 @@ public:
     // Where the surface is: its margins from the output's corner.
     QPoint Position() const { return window_->pos(); }
     bool Shown() const { return layer_ != nullptr; }
+    // Shows the menu as a popup of the surface; see WindowSystem::RunMenu.
+    bool RunMenu(QMenu* menu, const QPoint& at);
     // The pointer's place on the screen in the mouse event being handled, or the last one.
     QPoint PointerPosition() const { return delivering_; }
 
@@ -51,6 +58,7 @@ public:
     void PointerLeave() override;
     void PointerMotion(QPointF at) override;
     void PointerButton(std::uint32_t button, bool pressed, std::uint32_t serial) override;
+    void Key(std::uint32_t key, bool pressed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +73,10 @@ private:
         QRegion Stale;
     };
 
+    std::uint32_t layer() const;
+    void applyLayer();
+    void watchDialog(QObject* watched, QEvent* event);
+    bool showHint(QWidget* control);
     void create();
     void destroy();
     bool makeBuffers();
@@ -87,6 +99,9 @@ private:
     std::uint32_t key_;
     Connection& connection_;
     bool onTop_ = false;
+    // The layer the surface is on, and the dialogs open now.
+    std::uint32_t shownLayer_ = 0;
+    QList<QPointer<QWidget>> dialogs_;
 
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
@@ -116,6 +131,9 @@ private:
     QPoint placeAtPress_;
     QPointer<QWidget> pressTarget_;
     QPoint delivering_;
+    // The last press's or release's serial, which a popup's grab needs.
+    std::uint32_t buttonSerial_ = 0;
+    MenuPopup* menu_ = nullptr;
 };
 
 } // namespace platform::wayland

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <wayland-client.h>
 #include <xdg-shell-client-protocol.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace platform::wayland {
 
@@ -65,8 +68,28 @@ struct InputListeners {
     static void axisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
     static void axisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 
-    static void keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
-        // Only the four keys of the menu are read, by their codes: no keymap is needed.
+    static void keymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
+                       std::uint32_t size) {
+        // The keys are read through the keyboard's own keymap: a virtual keyboard's codes
+        // are its own.
+        Connection* c = of(data);
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+            void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (text != MAP_FAILED) {
+                xkb_keymap* keymap = xkb_keymap_new_from_string(
+                    c->xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+                munmap(text, size);
+                if (keymap) {
+                    if (c->keyState_)
+                        xkb_state_unref(c->keyState_);
+                    if (c->keymap_)
+                        xkb_keymap_unref(c->keymap_);
+                    c->keymap_ = keymap;
+                    c->keyState_ = xkb_state_new(keymap);
+                }
+            }
+        }
         close(fd);
     }
     static void keyEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
@@ -81,11 +104,18 @@ struct InputListeners {
     }
     static void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                     std::uint32_t state) {
-        if (InputTarget* t = of(data)->keyboardTarget_)
-            t->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+        Connection* c = of(data);
+        if (!c->keyboardTarget_ || !c->keyState_)
+            return;
+        // XKB counts the Linux codes from 8.
+        const xkb_keysym_t sym = xkb_state_key_get_one_sym(c->keyState_, key + 8);
+        c->keyboardTarget_->Key(sym, state == WL_KEYBOARD_KEY_STATE_PRESSED);
     }
-    static void modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
-                          std::uint32_t, std::uint32_t) {}
+    static void modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
+                          std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+        if (xkb_state* state = of(data)->keyState_)
+            xkb_state_update_mask(state, depressed, latched, locked, 0, 0, group);
+    }
     static void repeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
     static constexpr wl_pointer_listener pointer = {enter,        leave,       motion,     button,
@@ -105,7 +135,8 @@ std::unique_ptr<Connection> Connection::Open() {
     return connection;
 }
 
-Connection::Connection(wl_display* display) : display_(display) {}
+Connection::Connection(wl_display* display)
+    : display_(display), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
 Connection::~Connection() {
     notifier_.reset();
@@ -128,6 +159,12 @@ Connection::~Connection() {
     if (registry_)
         wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
+    if (keyState_)
+        xkb_state_unref(keyState_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    if (xkb_)
+        xkb_context_unref(xkb_);
 }
 
 bool Connection::bindGlobals() {
@@ -137,7 +174,7 @@ bool Connection::bindGlobals() {
     // The globals, then the seat's capabilities.
     if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0)
         return false;
-    if (!compositor_ || !shm_ || !layerShell_)
+    if (!compositor_ || !shm_ || !layerShell_ || !xkb_)
         return false;
 
     notifier_ =

@@ -16,6 +16,9 @@ struct wl_seat;
 struct wl_shm;
 struct wl_surface;
 struct xdg_wm_base;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
 struct zwlr_layer_shell_v1;
 
 namespace platform::wayland {
@@ -32,7 +35,7 @@ public:
     virtual void PointerButton(std::uint32_t, bool, std::uint32_t) {}
     virtual void KeyboardEnter() {}
     virtual void KeyboardLeave() {}
-    // key is the Linux input code (KEY_UP and on).
+    // key is the key's symbol in the keyboard's keymap (XKB_KEY_Up and on).
     virtual void Key(std::uint32_t, bool) {}
 };
 
@@ -87,6 +90,9 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> lost_;
     bool gone_ = false;
+    xkb_context* xkb_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* keyState_ = nullptr;
 
     // Where the pointer's and the keyboard's events go.
     InputTarget* pointerTarget_ = nullptr;

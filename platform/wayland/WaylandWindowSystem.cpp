@@ -5,6 +5,7 @@
 #include "WaylandConnection.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 #include <cstdio>
 
@@ -60,6 +61,11 @@ public:
         return surface->Position();
     }
     QString WindowManagerName() const override { return QStringLiteral("wlr layer shell"); }
+    bool RunMenu(QMenu* menu, const QPoint& at) override {
+        QWidget* owner = menu ? menu->parentWidget() : nullptr;
+        LayerSurface* surface = owner ? LayerSurface::Of(owner->window()) : nullptr;
+        return surface && surface->RunMenu(menu, at);
+    }
     std::optional<QPoint> PointerPosition() const override {
         // The one window with a surface of its own is the clock's.
         for (QWidget* window : QApplication::topLevelWidgets())

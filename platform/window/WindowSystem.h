@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QWidget;
 
 namespace platform {
@@ -66,6 +67,9 @@ public:
     // Where the pointer is on the screen, for a backend that hands Qt the pointer's events
     // itself; nothing where Qt knows it.
     virtual std::optional<QPoint> PointerPosition() const { return std::nullopt; }
+    // Shows a menu of a window's as the window system's own, at a screen position, and
+    // returns once it has closed, the chosen item triggered; false: Qt shows it.
+    virtual bool RunMenu(QMenu*, const QPoint&) { return false; }
 };
 
 } // namespace platform

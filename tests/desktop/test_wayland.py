@@ -7,6 +7,7 @@ drive the pointer with tests/virtual_pointer (built beside the tests) and the ke
 ctest --preset desktops -R SwayLayerShell.
 """
 
+import json
 import os
 import shutil
 import signal
@@ -110,6 +111,12 @@ class LayerShellSession(window_managers.SwayDesktop):
         if answer != "ok":
             raise AssertionError(f"the virtual pointer answered {answer!r} to {command!r}")
 
+    def arrive(self, x, y):
+        """The pointer to x, y as a hand brings it, in more than one motion: sway 1.7 may
+        give a press that follows a single jump from afar to another surface."""
+        self.point("move %d %d" % (x - 1, y - 1))
+        self.point("move %d %d" % (x, y))
+
     def grab(self, x, y, width, height):
         """What sway shows in the rectangle."""
         out = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
@@ -118,14 +125,46 @@ class LayerShellSession(window_managers.SwayDesktop):
         return harness.Image.from_ppm(out)
 
     def keys(self, *names):
+        """Types the keys through one virtual keyboard. The headless seat has no keyboard
+        until it comes, and the menu's surface takes the keyboard focus only then: the keys
+        wait a moment for it."""
+        argv = NOBODY + ["wtype", "-s", "300"]
         for name in names:
-            subprocess.run(NOBODY + ["wtype", "-k", name], env=self.client_env(), check=True,
-                           capture_output=True, timeout=10 * harness.TIMEOUT_SCALE)
+            argv += ["-k", name, "-s", "100"]
+        subprocess.run(argv, env=self.client_env(), check=True, capture_output=True,
+                       timeout=10 * harness.TIMEOUT_SCALE)
 
     def tree(self):
         out = subprocess.run(["swaymsg", "-s", self.ipc_socket, "-t", "get_tree", "-r"],
                              capture_output=True, timeout=10, check=True).stdout
         return out.decode()
+
+    def focused(self, title):
+        """Whether the window of that title has the keyboard focus."""
+        found = []
+
+        def walk(node):
+            if node.get("name") == title and node.get("focused"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.tree()))
+        return bool(found)
+
+    def window_rect(self, title_start):
+        """Where sway shows the window whose title starts so, its title bar included, or
+        None."""
+        found = []
+
+        def walk(node):
+            if (node.get("name") or "").startswith(title_start):
+                r = node["rect"]
+                bar = (node.get("deco_rect") or {}).get("height", 0)
+                found.append((r["x"], r["y"] - bar, r["width"], r["height"] + bar))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.tree()))
+        return found[0] if found else None
 
 
 class NobodysClock(harness.Velmora):
@@ -139,9 +178,7 @@ class NobodysClock(harness.Velmora):
         shutil.chown(self.folder, "nobody", "nogroup")
 
     def environment(self):
-        env = self.desktop.client_env()
-        env["FONTCONFIG_FILE"] = self.desktop.private_fontconfig()
-        return env
+        return self.desktop.client_env()
 
     def command(self):
         # libfaketime is preloaded into the clock alone: under setpriv, still root, it would
@@ -153,10 +190,13 @@ class NobodysClock(harness.Velmora):
         return NOBODY + ["env"] + faked + [self.executable]
 
 
-class SwayLayerShellTest(unittest.TestCase):
-    """The clock on sway's layer shell: placed, on top or below, out of the window tree."""
+LEFT, TOP, SIZE = 300, 200, 225
 
-    LEFT, TOP, SIZE = 300, 200, 225
+
+class LayerShellCase(unittest.TestCase):
+    """A case on headless sway with the clock as nobody's."""
+
+    LEFT, TOP, SIZE = LEFT, TOP, SIZE
 
     def setUp(self):
         self.desktop = LayerShellSession()
@@ -197,6 +237,10 @@ class SwayLayerShellTest(unittest.TestCase):
     def background(self):
         return self.desktop.grab(0, 0, 1, 1).pixel(0, 0)
 
+
+class SwayLayerShellTest(LayerShellCase):
+    """The clock on sway's layer shell: placed, on top or below, out of the window tree."""
+
     def check_layer(self, on_top):
         """The clock at its place, out of sway's tree, and above or below a tiled window
         opened after it."""
@@ -235,7 +279,7 @@ class SwayLayerShellTest(unittest.TestCase):
         self.wait_shown_at(clock, self.LEFT, self.TOP, background)
         # On the cap of the hands, an opaque pixel; the way in steps, as a hand moves.
         start = (self.LEFT + 112, self.TOP + 112)
-        self.desktop.point("move %d %d" % start)
+        self.desktop.arrive(*start)
         self.desktop.point("press left")
         for step in range(1, 7):
             self.desktop.point("move %d %d" % (start[0] + 10 * step, start[1] + 7 * step))
@@ -251,6 +295,129 @@ class SwayLayerShellTest(unittest.TestCase):
         clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE)
         self.assertEqual(clock.read_clock_ini()[:2],
                          [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
+
+
+# The menu's items, from its top: the middle of each row, as Qt lays it out in DejaVu Sans.
+MENU_ROWS = {"Настройки": 10, "О программе": 32, "Exit": 56}
+COVER = (0xe0, 0xa0, 0x10)
+
+
+class SwayLayerShellMenuTest(LayerShellCase):
+    """The clock's menu as a popup of its surface, and the dialogs it opens."""
+
+    def setUp(self):
+        super().setUp()
+        self.clock = self.start_clock()
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, self.background())
+        # A tiled window fills the output beneath the clock, which stays on top.
+        self.desktop.spawn(NOBODY + ["display", "-title", "cover", "-size", "600x600",
+                                     "xc:#%02x%02x%02x" % COVER], env=self.desktop.client_env())
+        wait_until(lambda: self.desktop.grab(self.LEFT - 20, self.TOP + 100, 1, 1).pixel(0, 0)
+                   == COVER, timeout=20, what="the tiled cover window")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+        # A focus that comes to the new window later would end the menu's grab.
+        wait_until(lambda: self.desktop.focused("cover"), timeout=20, what="the cover focused")
+        self.face = full_paint(self.SIZE, COVER)
+
+    # The menu opens at the pointer, on the clock's cap.
+    AT = (LEFT + 112, TOP + 112)
+    MENU_AREA = (AT[0] + 2, AT[1] + 2, 100, 60)
+
+    def menu_pixels_differ(self):
+        x, y, w, h = self.MENU_AREA
+        shot = self.desktop.grab(x, y, w, h)
+        face = self.face.crop(x - self.LEFT, y - self.TOP, w, h)
+        return sum(shot.pixel(i, j) != face.pixel(i, j) for j in range(h) for i in range(w))
+
+    def open_menu(self):
+        self.desktop.arrive(*self.AT)
+        self.desktop.point("press right")
+        self.desktop.point("release right")
+        # Above the clock: most of its pixels there are the menu's.
+        x, y, w, h = self.MENU_AREA
+        try:
+            wait_until(lambda: self.menu_pixels_differ() > w * h * 0.7, timeout=10,
+                       what="the menu over the clock")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; log: {self.clock.log()!r}") from None
+
+    def choose_by_mouse(self, item):
+        self.desktop.arrive(self.AT[0] + 40, self.AT[1] + MENU_ROWS[item])
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+
+    def wait_menu_closed(self):
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+
+    def wait_exit_saved(self):
+        self.assertEqual(self.clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
+        self.assertEqual(self.clock.read_clock_ini()[:2],
+                         [str(self.LEFT).encode(), str(self.TOP).encode()])
+
+    def test_escape_and_a_click_outside_close_the_menu(self):
+        self.open_menu()
+        self.desktop.keys("Escape")
+        self.wait_menu_closed()
+        self.open_menu()
+        self.desktop.point("move 900 800")
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+        self.wait_menu_closed()
+
+    def test_exit_by_mouse_saves_the_place(self):
+        self.open_menu()
+        self.choose_by_mouse("Exit")
+        self.wait_exit_saved()
+
+    def test_exit_by_keys_saves_the_place(self):
+        self.open_menu()
+        # Up from no item wraps to the last one.
+        self.desktop.keys("Up", "Return")
+        self.wait_exit_saved()
+
+    def check_dialog(self, title, open_it):
+        """The dialog opens above the clock, which steps below the tiled window while it is
+        open, and comes back on top once it has closed."""
+        self.open_menu()
+        open_it()
+        rect = wait_until(lambda: self.desktop.window_rect(title), timeout=20,
+                          what=f"the dialog {title!r}")
+        clock_rect = (self.LEFT, self.TOP, self.SIZE, self.SIZE)
+
+        def inside(x, y, r):
+            return r[0] <= x < r[0] + r[2] and r[1] <= y < r[1] + r[3]
+        self.desktop.point("move 5 5")
+
+        def lowered():
+            shot = self.desktop.grab(*clock_rect)
+
+            for y in range(0, self.SIZE, 3):
+                for x in range(0, self.SIZE, 3):
+                    if inside(self.LEFT + x, self.TOP + y, rect):
+                        continue
+                    if shot.pixel(x, y) != COVER:
+                        return False
+            return True
+        wait_until(lowered, timeout=10, what="the clock below the tiled window while "
+                   f"{title!r} is open")
+        # Where they overlap, the dialog shows.
+        overlap_x = max(self.LEFT, rect[0])
+        overlap_y = max(self.TOP, rect[1])
+        if inside(overlap_x, overlap_y, clock_rect) and inside(overlap_x + 5, overlap_y + 5, rect):
+            shot = self.desktop.grab(overlap_x + 5, overlap_y + 5, 1, 1).pixel(0, 0)
+            self.assertNotEqual(shot, self.face.pixel(overlap_x + 5 - self.LEFT,
+                                                      overlap_y + 5 - self.TOP))
+        self.desktop.keys("Escape")
+        wait_until(lambda: self.desktop.window_rect(title) is None, timeout=20,
+                   what=f"the dialog {title!r} to close")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+
+    def test_settings_by_keys_open_above_the_lowered_clock(self):
+        self.check_dialog("Настройки", lambda: self.desktop.keys("Down", "Return"))
+
+    def test_about_box_by_mouse_opens_above_the_lowered_clock(self):
+        self.check_dialog("Velmora ", lambda: self.choose_by_mouse("О программе"))
 
 
 class WestonTest(unittest.TestCase):
