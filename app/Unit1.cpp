@@ -7,12 +7,14 @@
 #include "FileLayout.h"
 #include "FileName.h"
 #include "ScreenPlacement.h"
+#include "SessionRoute.h"
 #include "Settings.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
@@ -262,6 +264,13 @@ void TForm1::FormCloseQuery(bool& canClose) {
 
 void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y) {
     if (ClockLocked)
+        return;
+    // Where the compositor moves the window only in a move of its own, it gets the drag.
+    if (QWindow* window = windowHandle();
+        window &&
+        platform::CompositorMovesClock(QGuiApplication::platformName(), platform::WaylandSession(),
+                                       platform::Desktop().WindowManagerName()) &&
+        window->startSystemMove())
         return;
     DragOffsetX = x;
     DragOffsetY = y;
