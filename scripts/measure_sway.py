@@ -5,8 +5,9 @@ On one headless sway (as nobody, with its XWayland), velmora at 225 px with the 
 runs in turn for a minute (after a short warm-up), the rounds interleaved: as a layer-shell
 surface of its own Wayland connection ("layer"), and as an X11 window on XWayland, which it
 takes when it is given no WAYLAND_DISPLAY ("x11"). For each it reports the CPU time per
-minute (utime + stime from /proc, all threads) of the program, of sway and of XWayland during
-that minute, and the medians over the rounds with the sum and the ratio of the two routes.
+minute (schedstat run time of the live threads, as scripts/measure.py reads it) of the
+program, of sway and of XWayland during that minute, and the medians over the rounds with the
+sum and the ratio of the two routes.
 
     scripts/measure_sway.py [--build-dir build-ci] [--seconds 60] [--rounds 3]
 
@@ -23,14 +24,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    """utime + stime of every thread of the process, in seconds."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+from measure import run_time_seconds  # noqa: E402
 
 
 def xwayland_of(display):
@@ -81,9 +75,9 @@ def main():
                 time.sleep(args.warmup)
                 pids = {"velmora": clock.process.pid, "sway": session.sway.pid,
                         "Xwayland": xwayland}
-                before = {k: cpu_seconds(p) for k, p in pids.items()}
+                before = {k: run_time_seconds(p) for k, p in pids.items()}
                 time.sleep(args.seconds)
-                after = {k: cpu_seconds(p) for k, p in pids.items()}
+                after = {k: run_time_seconds(p) for k, p in pids.items()}
                 per_minute = {k: (after[k] - before[k]) * 1000 * 60 / args.seconds
                               for k in pids}
                 results[route].append(per_minute)

@@ -273,8 +273,7 @@ class SwayLayerShellTest(LayerShellCase):
     def test_not_on_top_placed_below_a_tiled_window(self):
         self.check_layer(on_top=False)
 
-    def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
-        clock = self.start_clock()
+    def drag_by_60_42(self, clock):
         background = self.background()
         self.wait_shown_at(clock, self.LEFT, self.TOP, background)
         # On the cap of the hands, an opaque pixel; the way in steps, as a hand moves.
@@ -284,6 +283,23 @@ class SwayLayerShellTest(LayerShellCase):
         for step in range(1, 7):
             self.desktop.point("move %d %d" % (start[0] + 10 * step, start[1] + 7 * step))
         self.desktop.point("release left")
+        return background
+
+    def test_a_compositor_that_goes_away_ends_the_program_after_saving(self):
+        clock = self.start_clock()
+        background = self.drag_by_60_42(clock)
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(clock, self.LEFT + 60, self.TOP + 42, background)
+        harness.stop_process(self.desktop.sway)
+        clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE)
+        self.assertEqual(clock.read_clock_ini()[:2],
+                         [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
+        self.assertEqual(clock.log().count("velmora: "), 1, clock.log())
+        self.assertIn("the Wayland compositor has gone away", clock.log())
+
+    def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
+        clock = self.start_clock()
+        background = self.drag_by_60_42(clock)
         # Out of the way: headless sway draws the pointer into the picture grim reads.
         self.desktop.point("move 5 5")
         self.wait_shown_at(clock, self.LEFT + 60, self.TOP + 42, background)
