@@ -15,6 +15,7 @@ import subprocess
 import unittest
 
 import harness
+import test_hidpi
 import window_managers
 from harness import clock_ini, wait_until
 
@@ -296,6 +297,22 @@ class SwayLayerShellTest(LayerShellCase):
                          [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
         self.assertEqual(clock.log().count("velmora: "), 1, clock.log())
         self.assertIn("the Wayland compositor has gone away", clock.log())
+
+    def test_on_an_output_at_scale_2_composed_at_its_resolution(self):
+        # sway scales by whole numbers; Qt takes the same ratio from QT_SCALE_FACTOR.
+        subprocess.run(["swaymsg", "-s", self.desktop.ipc_socket, "output", "HEADLESS-1",
+                        "scale", "2"], check=True, capture_output=True, timeout=10)
+        clock = NobodysClock(self.desktop, clock_ini=clock_ini(left=self.LEFT, top=self.TOP,
+                                                               on_top=True, skin="Classic.bmp"))
+        self.addCleanup(clock.stop)
+        base = clock.environment
+        clock.environment = lambda: {**base(), "QT_SCALE_FACTOR": "2"}
+        clock.start_process()
+        # grim reads the output's own pixels: 450 of them for the 225 logical ones.
+        expected = test_hidpi.full_paint("Classic.bmp", self.SIZE, 2, self.background(), TIME)
+        wait_until(lambda: self.desktop.grab(self.LEFT, self.TOP, self.SIZE,
+                                             self.SIZE)._data == expected._data,
+                   timeout=20, what="the clock's full paint at 225@2 at its logical place")
 
     def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
         clock = self.start_clock()
