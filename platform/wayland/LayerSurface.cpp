@@ -158,6 +158,7 @@ bool LayerSurface::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
         if (layer_)
             commitPlace();
+        followOutput();
         break;
     case QEvent::Resize:
         if (layer_) {
@@ -197,7 +198,11 @@ void LayerSurface::create() {
     surface_ = wl_compositor_create_surface(connection_.Compositor());
     Connection::SetInputTarget(surface_, this);
     shownLayer_ = layer();
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, nullptr,
+    // On the output under the clock's centre; the margins count from its corner.
+    output_ = connection_.OutputAt(centre(), origin_);
+    if (!output_)
+        origin_ = QPoint();
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, output_,
                                                    shownLayer_, "velmora");
     static const zwlr_layer_surface_v1_listener listener = {configure, closed};
     zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
@@ -233,8 +238,23 @@ void LayerSurface::destroy() {
         menu_->Close();
 }
 
+QPoint LayerSurface::centre() const {
+    return QRect(window_->pos(), window_->size()).center();
+}
+
+void LayerSurface::followOutput() {
+    // Not while a button is held: a new surface would end the press that drags it.
+    if (!layer_ || buttons_ || menu_)
+        return;
+    QPoint origin;
+    if (connection_.OutputAt(centre(), origin) == output_)
+        return;
+    destroy();
+    create();
+}
+
 void LayerSurface::commitPlace() {
-    const QPoint at = window_->pos();
+    const QPoint at = window_->pos() - origin_;
     zwlr_layer_surface_v1_set_margin(layer_, at.y(), 0, 0, at.x());
     wl_surface_commit(surface_);
 }
@@ -580,8 +600,11 @@ void LayerSurface::PointerButton(std::uint32_t code, bool pressed, std::uint32_t
         // At the place the press counts from, so the position is taken before the state.
         sendMouse(QEvent::MouseButtonRelease, button, buttons_ & ~button);
         buttons_ &= ~button;
-        if (!buttons_)
+        if (!buttons_) {
             pressTarget_ = nullptr;
+            // A drag that ended over another output moves the clock onto it.
+            QTimer::singleShot(0, this, [this] { followOutput(); });
+        }
     }
 }
 

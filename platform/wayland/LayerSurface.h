@@ -16,6 +16,7 @@
 #include <vector>
 
 struct wl_buffer;
+struct wl_output;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
@@ -82,6 +83,8 @@ private:
     bool makeBuffers();
     void releaseBuffers();
     void commitPlace();
+    QPoint centre() const;
+    void followOutput();
     void paint(bool whole);
     void draw(Buffer& buffer);
     void updateInputRegion(const QRegion& changed);
@@ -105,6 +108,9 @@ private:
 
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
+    // The output the surface is on, and its corner in the layout.
+    wl_output* output_ = nullptr;
+    QPoint origin_;
     bool configured_ = false;
     // The buffers' size in pixels and their scale over the window's logical size.
     QSize size_;

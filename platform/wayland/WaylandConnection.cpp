@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <xdg-output-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -125,6 +126,52 @@ struct InputListeners {
                                                       key,    modifiers, repeatInfo};
 };
 
+struct OutputListeners {
+    using Output = Connection::Output;
+    static void position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+        static_cast<Output*>(data)->Logical.moveTopLeft(QPoint(x, y));
+    }
+    static void size(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+        static_cast<Output*>(data)->Logical.setSize(QSize(width, height));
+    }
+    static void done(void*, zxdg_output_v1*) {}
+    static void name(void*, zxdg_output_v1*, const char*) {}
+    static void description(void*, zxdg_output_v1*, const char*) {}
+    static constexpr zxdg_output_v1_listener listener = {position, size, done, name, description};
+};
+
+void Connection::describe(Output& output) {
+    if (output.Xdg || !xdgOutputs_)
+        return;
+    output.Xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, output.Handle);
+    zxdg_output_v1_add_listener(output.Xdg, &OutputListeners::listener, &output);
+}
+
+wl_output* Connection::OutputAt(QPoint point, QPoint& origin) const {
+    const Output* best = nullptr;
+    long long bestDistance = 0;
+    for (const auto& output : outputs_) {
+        const QRect r = output->Logical;
+        if (r.isEmpty())
+            continue;
+        const long long dx = point.x() < r.left()    ? r.left() - point.x()
+                             : point.x() > r.right() ? point.x() - r.right()
+                                                     : 0;
+        const long long dy = point.y() < r.top()      ? r.top() - point.y()
+                             : point.y() > r.bottom() ? point.y() - r.bottom()
+                                                      : 0;
+        const long long distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = output.get();
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return nullptr;
+    origin = best->Logical.topLeft();
+    return best->Handle;
+}
+
 std::unique_ptr<Connection> Connection::Open() {
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
@@ -156,6 +203,13 @@ Connection::~Connection() {
         wl_shm_destroy(shm_);
     if (compositor_)
         wl_compositor_destroy(compositor_);
+    for (const auto& output : outputs_) {
+        if (output->Xdg)
+            zxdg_output_v1_destroy(output->Xdg);
+        wl_output_destroy(output->Handle);
+    }
+    if (xdgOutputs_)
+        zxdg_output_manager_v1_destroy(xdgOutputs_);
     if (registry_)
         wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
@@ -171,8 +225,12 @@ bool Connection::bindGlobals() {
     static const wl_registry_listener listener = {global, globalRemove};
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &listener, this);
-    // The globals, then the seat's capabilities.
-    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0)
+    // The globals, then the seat's capabilities and the outputs' places.
+    if (wl_display_roundtrip(display_) < 0)
+        return false;
+    for (const auto& output : outputs_)
+        describe(*output);
+    if (wl_display_roundtrip(display_) < 0)
         return false;
     if (!compositor_ || !shm_ || !layerShell_ || !xkb_)
         return false;
@@ -204,12 +262,34 @@ void Connection::global(void* data, wl_registry* registry, std::uint32_t name,
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         c->wmBase_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(c->wmBase_, &wmBaseListener, c);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        auto output = std::make_unique<Output>();
+        output->Name = name;
+        output->Handle = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        c->describe(*output);
+        c->outputs_.push_back(std::move(output));
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        c->xdgOutputs_ =
+            static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !c->seat_) {
         static const wl_seat_listener seatListener = {capabilities,
                                                       [](void*, wl_seat*, const char*) {}};
         c->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, seatWanted));
         wl_seat_add_listener(c->seat_, &seatListener, c);
     }
+}
+
+void Connection::globalRemove(void* data, wl_registry*, std::uint32_t name) {
+    // An output that goes: its layer surfaces are closed, and made again on another.
+    auto* c = static_cast<Connection*>(data);
+    std::erase_if(c->outputs_, [name](const std::unique_ptr<Output>& output) {
+        if (output->Name != name)
+            return false;
+        if (output->Xdg)
+            zxdg_output_v1_destroy(output->Xdg);
+        wl_output_destroy(output->Handle);
+        return true;
+    });
 }
 
 void Connection::capabilities(void* data, wl_seat* seat, std::uint32_t caps) {

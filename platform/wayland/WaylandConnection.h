@@ -2,20 +2,25 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct wl_compositor;
 struct wl_display;
 struct wl_keyboard;
+struct wl_output;
 struct wl_pointer;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct wl_surface;
 struct xdg_wm_base;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -57,6 +62,10 @@ public:
     xdg_wm_base* WmBase() const { return wmBase_; }
     wl_seat* Seat() const { return seat_; }
 
+    // The output whose place in the layout holds the point, else the nearest one; null while
+    // the compositor has told of none. origin: that output's corner in the layout.
+    wl_output* OutputAt(QPoint point, QPoint& origin) const;
+
     // Calls the function once when the compositor has gone; nothing of it may be used then.
     void OnLost(std::function<void()> lost) { lost_ = std::move(lost); }
     bool Lost() const { return gone_; }
@@ -74,7 +83,15 @@ private:
 
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void globalRemove(void* data, wl_registry*, std::uint32_t name);
+    struct Output {
+        std::uint32_t Name = 0;
+        wl_output* Handle = nullptr;
+        zxdg_output_v1* Xdg = nullptr;
+        QRect Logical;
+    };
+    void describe(Output& output);
+    friend struct OutputListeners;
     static void capabilities(void* data, wl_seat* seat, std::uint32_t caps);
 
     wl_display* display_ = nullptr;
@@ -85,6 +102,8 @@ private:
     std::uint32_t layerShellVersion_ = 0;
     xdg_wm_base* wmBase_ = nullptr;
     wl_seat* seat_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;

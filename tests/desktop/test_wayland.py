@@ -314,6 +314,50 @@ class SwayLayerShellTest(LayerShellCase):
                                              self.SIZE)._data == expected._data,
                    timeout=20, what="the clock's full paint at 225@2 at its logical place")
 
+    def add_output(self):
+        """A second headless output right of the first, 800 x 600; gives its left edge."""
+        sway = ["swaymsg", "-s", self.desktop.ipc_socket]
+        subprocess.run(sway + ["create_output"], check=True, capture_output=True, timeout=10)
+        left = self.desktop.screen[0]
+        # Both placed, or sway lays out the first after the one that has a place.
+        subprocess.run(sway + ["output", "HEADLESS-1", "pos", "0", "0"], check=True,
+                       capture_output=True, timeout=10)
+        subprocess.run(sway + ["output", "HEADLESS-2", "resolution", "800x600", "pos",
+                               str(left), "0"], check=True, capture_output=True, timeout=10)
+        wait_until(lambda: subprocess.run(["grim", "-g", f"{left},0 1x1", "-"],
+                                          env=self.desktop.client_env(),
+                                          capture_output=True).returncode == 0,
+                   timeout=10, what="the second output in the layout")
+        # The pointer's absolute place counts over the whole layout.
+        self.desktop.point(f"extent {left + 800} {self.desktop.screen[1]}")
+        return left
+
+    def test_on_the_output_that_holds_its_place_and_moved_onto_another_by_a_drag(self):
+        second = self.add_output()
+        background = self.background()
+        # Stored on the second output.
+        clock = self.start_clock(left=second + 200, top=150)
+        self.wait_shown_at(clock, second + 200, 150, background)
+        harness.stop_process(clock.process)
+        # On the first, near its right edge; dragged until its centre is on the second.
+        clock = self.start_clock(left=second - 240, top=150)
+        self.wait_shown_at(clock, second - 240, 150, background)
+        start = (second - 240 + 112, 150 + 112)
+        self.desktop.arrive(*start)
+        self.desktop.point("press left")
+        for step in range(1, 9):
+            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
+        self.desktop.point("release left")
+        self.desktop.point("move 5 5")
+        # A layer surface lies on one output: the clock shows on the one its centre is on,
+        # the strip of it left on the first is not drawn.
+        part = full_paint(self.SIZE, background).crop(40, 0, self.SIZE - 40, self.SIZE)
+        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
+                                             self.SIZE)._data == part._data,
+                   timeout=20, what="the clock on the second output after the drag")
+        harness.stop_process(clock.process)
+        self.assertEqual(clock.read_clock_ini()[:2], [str(second - 40).encode(), b"150"])
+
     def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
         clock = self.start_clock()
         background = self.drag_by_60_42(clock)

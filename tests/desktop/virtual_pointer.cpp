@@ -2,6 +2,7 @@
 // commands from standard input, one a line, and answers "ok" to each once the compositor has
 // handled it.
 //   move X Y     the pointer to X, Y of the whole layout (WIDTH x HEIGHT, given at start)
+//   extent W H   the layout's size from now on (after a change of the outputs)
 //   by DX DY     the pointer by DX, DY
 //   press B      B: left, right or middle
 //   release B
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: virtual_pointer WIDTH HEIGHT\n");
         return 2;
     }
-    const auto width = static_cast<std::uint32_t>(std::atoi(argv[1]));
-    const auto height = static_cast<std::uint32_t>(std::atoi(argv[2]));
+    auto width = static_cast<std::uint32_t>(std::atoi(argv[1]));
+    auto height = static_cast<std::uint32_t>(std::atoi(argv[2]));
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "virtual_pointer: no Wayland compositor\n");
@@ -77,7 +78,15 @@ int main(int argc, char** argv) {
         if (std::sscanf(line, "%31s %d %d", verb, &a, &b) == 3 && std::strcmp(verb, "move") == 0)
             zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), static_cast<std::uint32_t>(a),
                                                     static_cast<std::uint32_t>(b), width, height);
-        else if (std::sscanf(line, "%31s %d %d", verb, &a, &b) == 3 && std::strcmp(verb, "by") == 0)
+        else if (std::sscanf(line, "%31s %d %d", verb, &a, &b) == 3 &&
+                 std::strcmp(verb, "extent") == 0 && a > 0 && b > 0) {
+            width = static_cast<std::uint32_t>(a);
+            height = static_cast<std::uint32_t>(b);
+            std::printf("ok\n");
+            std::fflush(stdout);
+            continue;
+        } else if (std::sscanf(line, "%31s %d %d", verb, &a, &b) == 3 &&
+                   std::strcmp(verb, "by") == 0)
             zwlr_virtual_pointer_v1_motion(pointer, now(), wl_fixed_from_int(a),
                                            wl_fixed_from_int(b));
         else if (std::sscanf(line, "%31s %31s", verb, arg) == 2 &&
