@@ -227,7 +227,8 @@ class LayerShellCase(unittest.TestCase):
         try:
             wait_until(shown, timeout=20, what=f"the clock's full paint at {left}, {top}")
         except AssertionError:
-            if os.environ.get("VELMORA_DUMP"):
+            # VELMORA_DUMP=FILE keeps the last picture read there, a PPM, for a look at it.
+            if os.environ.get("VELMORA_DUMP") and last:
                 with open(os.environ["VELMORA_DUMP"], "wb") as f:
                     f.write(b"P6 %d %d 255\n" % (self.SIZE, self.SIZE) + last[0]._data)
             differ = sum(1 for y in range(self.SIZE) for x in range(self.SIZE)
