@@ -8,12 +8,14 @@
 #include "FileLayout.h"
 #include "FileName.h"
 #include "ScreenPlacement.h"
+#include "SessionRoute.h"
 #include "Settings.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
@@ -270,6 +272,13 @@ void TForm1::FormCloseQuery(bool& canClose) {
 void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y) {
     if (ClockLocked)
         return;
+    // Where the compositor moves the window only in a move of its own, it gets the drag.
+    if (QWindow* window = windowHandle();
+        window &&
+        platform::CompositorMovesClock(QGuiApplication::platformName(), platform::WaylandSession(),
+                                       platform::Desktop().WindowManagerName()) &&
+        window->startSystemMove())
+        return;
     DragOffsetX = x;
     DragOffsetY = y;
     Dragging = true;
@@ -278,7 +287,9 @@ void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y
 void TForm1::VpClock1MouseMove(QObject*, TShiftState, int, int) {
     if (!Dragging)
         return;
-    const QPoint cursor = QCursor::pos();
+    // Over a surface of its own the window system tells where the pointer is; Qt's cursor
+    // would be stale there.
+    const QPoint cursor = platform::Desktop().PointerPosition().value_or(QCursor::pos());
     SetLeft(cursor.x() - DragOffsetX);
     SetTop(cursor.y() - DragOffsetY);
 }

@@ -11,11 +11,13 @@ set -euo pipefail
 mode=${1:---test}
 # Building and running: the compiler and Qt, Qt's translation tools (lrelease builds the
 # interface's translations, qt6-tools-dev has their CMake package), the X libraries the window
-# talks through, the icon's converter and the font of the dialogs.
+# talks through, libwayland, wayland-scanner, the protocols and xkbcommon for the layer-shell
+# route, the icon's converter and the font of the dialogs.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   libxcb-xfixes0-dev libxcb-composite0-dev libxcb-xinput-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   librsvg2-bin fonts-dejavu-core
 )
 # The launcher's translations are merged in by a script.
@@ -48,7 +50,7 @@ case "$mode" in
     ;;
   --desktops)
     packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway weston qt6-wayland
-      dbus-daemon)
+      dbus-daemon grim wtype)
     purpose="testing Velmora under other window managers and compositors"
     ;;
   *)
