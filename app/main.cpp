@@ -17,6 +17,7 @@
 #include "WaylandWindowSystem.h"
 #include "X11WindowSystem.h"
 
+#include <QGuiApplication>
 #include <malloc.h>
 #include <memory>
 
@@ -54,13 +55,17 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ClaimClock(clockLock, ProgramFolders()))
         return *exitCode;
     TApplication app(argc, argv);
-    // A compositor's layer shell where it offers one beside its XWayland; X11 where Qt runs on
-    // it; Qt's own everywhere else. A compositor that goes away ends the program as a logout
-    // does, saving first.
-    std::unique_ptr<platform::WindowSystem> windowSystem =
-        platform::CreateWaylandWindowSystem([] { EndOnSignal(); });
-    if (!windowSystem)
-        windowSystem = platform::CreateX11WindowSystem();
+    // X11 where Qt runs on it; Qt's own everywhere else. Where the XWayland window manager
+    // would frame or tile the clock (wlroots), the compositor's layer shell instead, if it
+    // offers one: KWin offers it too, but places the clock on X11 as it should. A compositor
+    // that goes away ends the program as a logout does, saving first.
+    std::unique_ptr<platform::WindowSystem> windowSystem = platform::CreateX11WindowSystem();
+    if (!platform::DesktopPlacesClock(QGuiApplication::platformName(), platform::WaylandSession(),
+                                      windowSystem ? windowSystem->WindowManagerName()
+                                                   : QString())) {
+        if (auto layerShell = platform::CreateWaylandWindowSystem([] { EndOnSignal(); }))
+            windowSystem = std::move(layerShell);
+    }
     platform::InstallWindowSystem(std::move(windowSystem));
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Before the first window: the menu and the dialogs take their texts as they are built.
