@@ -169,4 +169,14 @@ TEST_F(ZoneBoxTest, TheCompletionListHasTheFieldsFontAndWholeRows) {
     EXPECT_EQ(popup->viewport()->height(), rows * row);
 }
 
+TEST_F(ZoneBoxTest, TheBoxsOwnListShowsEveryEntryWhole) {
+    // The arrow's list, not the search's: a zone's name after its city must not be cut.
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    EXPECT_GT(list->sizeHintForColumn(0), box->width());
+    box->hidePopup();
+}
+
 } // namespace
