@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -176,6 +177,15 @@ TEST_F(ZoneBoxTest, TheBoxsOwnListShowsEveryEntryWhole) {
     QTRY_VERIFY(list->isVisible());
     EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
     EXPECT_GT(list->sizeHintForColumn(0), box->width());
+    box->hidePopup();
+
+    // By the screen's right edge it grows to the left, staying on the screen.
+    const QRect screen = box->screen()->availableGeometry();
+    box->move(screen.right() - box->width(), screen.top() + 10);
+    box->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    EXPECT_LE(list->window()->geometry().right(), screen.right());
     box->hidePopup();
 }
 
