@@ -29,6 +29,12 @@ QString offsetText(int seconds) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The width that shows every entry of a list whole, its frame and scroll bar included.
+int entriesWidth(QAbstractItemView* list) {
+    return list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+           list->verticalScrollBar()->sizeHint().width();
+}
+
 // The rows whose folded search text holds the folded text typed.
 class ZoneFilter final : public QSortFilterProxyModel {
 public:
@@ -100,6 +106,8 @@ TZoneBox::TZoneBox(QComboBox* box, const QString& localTime) : QObject(box), box
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     box->setCompleter(completer);
     completer->popup()->installEventFilter(this);
+    // The arrow's list lives in a window of its own, which the box places before showing it.
+    box->view()->parentWidget()->installEventFilter(this);
     QLineEdit* edit = box->lineEdit();
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this, completer](const QString& text) {
@@ -230,11 +238,28 @@ bool TZoneBox::eventFilter(QObject* watched, QEvent* event) {
         QAbstractItemView* popup = box_->completer()->popup();
         popup->setFont(box_->font());
         // As wide as its entries, within the screen: a zone's name may follow its city.
-        const int wide = popup->sizeHintForColumn(0) + 2 * popup->frameWidth() +
-                         popup->verticalScrollBar()->sizeHint().width();
+        const int wide = entriesWidth(popup);
         const QScreen* screen = box_->screen();
         popup->setMinimumWidth(std::min(wide, screen ? screen->availableGeometry().width() : wide));
         fitPopup();
+    } else if (watched == box_->view()->parentWidget() && event->type() == QEvent::Show) {
+        // The arrow's list as wide as its entries too, kept on the screen; the box gives it
+        // the field's width, placed, before it is shown.
+        auto* list = static_cast<QWidget*>(watched);
+        QRect place = list->geometry();
+        const int wide = entriesWidth(box_->view()) + list->width() - box_->view()->width();
+        if (wide > place.width()) {
+            place.setWidth(wide);
+            if (const QScreen* screen = box_->screen()) {
+                const QRect room = screen->availableGeometry();
+                place.setWidth(std::min(wide, room.width()));
+                if (place.right() > room.right())
+                    place.moveRight(room.right());
+                if (place.left() < room.left())
+                    place.moveLeft(room.left());
+            }
+            list->setGeometry(place);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -167,6 +168,25 @@ TEST_F(ZoneBoxTest, TheCompletionListHasTheFieldsFontAndWholeRows) {
     const int row = popup->sizeHintForRow(0);
     const int rows = box->completer()->maxVisibleItems();
     EXPECT_EQ(popup->viewport()->height(), rows * row);
+}
+
+TEST_F(ZoneBoxTest, TheBoxsOwnListShowsEveryEntryWhole) {
+    // The arrow's list, not the search's: a zone's name after its city must not be cut.
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    EXPECT_GT(list->sizeHintForColumn(0), box->width());
+    box->hidePopup();
+
+    // By the screen's right edge it grows to the left, staying on the screen.
+    const QRect screen = box->screen()->availableGeometry();
+    box->move(screen.right() - box->width(), screen.top() + 10);
+    box->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    EXPECT_LE(list->window()->geometry().right(), screen.right());
+    box->hidePopup();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Draws the clock faces that the program ships, as 24-bit BMP files, into the given folder.
 // Usage: make_skins FOLDER
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -206,6 +208,11 @@ int main(int argc, char** argv) {
     }
     // Text needs a GUI application; no display is needed to draw into an image.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt looks into the session's runtime folder even then, and warns in a build without one
+    // (a chroot, a container, cron); a private one, gone at the end, keeps the build quiet.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
 

@@ -3,6 +3,7 @@ its settings and finds the user's skins in that user's folders, and never writes
 
 import json
 import os
+import re
 import struct
 import subprocess
 import unittest
@@ -63,6 +64,19 @@ def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     return struct.unpack(">II", head[16:24])
+
+
+def launcher_key(path, key):
+    """A key's value in the [Desktop Entry] group of a desktop file, or None."""
+    group = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and line.startswith(key + "="):
+                return line[len(key) + 1:]
+    return None
 
 
 class InstalledTreeTest(harness.DesktopTestCase):
@@ -138,6 +152,12 @@ class InstalledTreeTest(harness.DesktopTestCase):
         # Sorted, the list is the installed skins and the user's Zebra.bmp, each name once: five
         # steps down from the first entry reach the last one.
         dialog = self.open_settings(clock)
+        # The launcher names the windows' class: a task list or window switcher shows the
+        # dialog under the launcher's name and icon, not as an unknown program.
+        wm_class = re.findall(r'"([^"]*)"', self.desktop.property(dialog.id, "WM_CLASS"))
+        self.assertIn(launcher_key(os.path.join(self.prefix, "share", "applications",
+                                                f"{APP_ID}.desktop"), "StartupWMClass"),
+                      wm_class)
         self.click(dialog, MOVABLE_BOX)
         self.click(dialog, FIRST_SKIN)
         self.desktop.key(*["Down"] * 5)
