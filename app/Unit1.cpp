@@ -9,6 +9,7 @@
 #include "ScreenPlacement.h"
 #include "Settings.h"
 #include "SettingsFile.h"
+#include "StoredLayout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -88,22 +89,6 @@ void LoadSettings() {
 void SaveSettings() {
     const MainWindowTarget target(*Form1);
     SaveSettingsFrom(target, ProgramFolders());
-}
-
-void ApplyStoredHandLayout(TVpHandOptions& options) {
-    const SettingsValues& defaults = DefaultSettings;
-    options.SetDrawMarks(false);
-    options.SetHourHandColor(defaults.HourHandColor);
-    options.SetHourHandLength(50);
-    options.SetHourHandWidth(5);
-    options.SetMinuteHandColor(defaults.MinuteHandColor);
-    options.SetMinuteHandLength(75);
-    options.SetMinuteHandWidth(3);
-    options.SetSecondHandColor(defaults.SecondHandColor);
-    options.SetSecondHandLength(80);
-    options.SetSecondHandWidth(1);
-    options.SetShowSecondHand(defaults.ShowSecondHand);
-    options.SetSolidHands(true);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {

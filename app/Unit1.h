@@ -99,10 +99,6 @@ private:
 // The main window; the first window created, whose close ends the program.
 extern TForm1* Form1;
 
-// The hands as the main window's stored layout sets them, in the default colours; also for
-// the tools and benchmarks that paint the program's own face.
-void ApplyStoredHandLayout(TVpHandOptions& options);
-
 // Drag state of the main window.
 extern int DragOffsetX;
 extern int DragOffsetY;

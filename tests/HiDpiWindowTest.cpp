@@ -3,6 +3,7 @@
 // window's pixels are that picture pixel for pixel, and the mask cuts every key pixel out.
 // The skin preview is stretched onto the device pixels too, and the about box's picture is
 // scaled smoothly rather than its pixels repeated.
+#include "StoredLayout.h"
 #include "TestServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
