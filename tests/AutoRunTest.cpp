@@ -133,7 +133,8 @@ protected:
     TempFolder config;
     EnvironmentScope configHome{"XDG_CONFIG_HOME", config.Path().c_str()};
     TestServices services;
-    TForm2 form;
+    RunningClock running;
+    TForm2 form{running};
     std::string executable = "/opt/velmora/velmora";
 };
 

@@ -33,7 +33,7 @@ class HiDpiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(qApp->devicePixelRatio(), 1.0) << "run with QT_SCALE_FACTOR set";
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(running);
         Form1 = form.get();
         // A face with no skin: the dial is the hands on the key colour, keyed around them.
         form->VpClock1->SetActive(false);
@@ -64,6 +64,7 @@ protected:
     }
 
     TestServices services;
+    RunningClock running;
     std::unique_ptr<TForm1> form;
 };
 
