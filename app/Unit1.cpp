@@ -159,14 +159,14 @@ void TForm1::SetTimeZone(const QByteArray& zone) {
 
 void TForm1::ShowClockIdentity() {
     const QByteArray zone = VpClock1->TimeZone();
-    const QString label = ClockLabel(ClockName, zone);
+    const QString label = ClockLabel(clock_.Name, zone);
     const QString title = QStringLiteral("Velmora v1.1");
     setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
-    VpClock1->SetHint(ClockHint(ClockName, zone));
+    VpClock1->SetHint(ClockHint(clock_.Name, zone));
 }
 
 void TForm1::FormCreate() {
-    PlaceNewClock(clock_.Folders());
+    PlaceNewClock(clock_.Folders(), clock_.Name);
     LoadSettings();
 }
 

@@ -461,11 +461,11 @@ void TForm2::ResetToDefaults() {
 }
 
 void TForm2::SpeedButton4Click() {
-    SetAutoRun(1);
+    SetAutoRun(1, clock_.Name);
 }
 
 void TForm2::SpeedButton5Click() {
-    SetAutoRun(0);
+    SetAutoRun(0, clock_.Name);
 }
 
 void TForm2::GroupBox1MouseDown(QObject* sender, TMouseButton, TShiftState, int x, int y) {

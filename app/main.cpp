@@ -1,6 +1,5 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
-#include "Clocks.h"
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "DisplayCheck.h"
@@ -24,15 +23,15 @@ int main(int argc, char** argv) {
     // default would rise past a skin's size and keep the freed pictures in the heap.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     platform::InstallServices(platform::SystemServices());
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+    RunningClock clock;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, clock))
         return *exitCode;
     PreferX11Platform();
     if (const std::optional<int> exitCode = CheckDisplay(XDisplayOpens))
         return *exitCode;
     // The file layout is chosen here, once; the forms take the clock as it is.
-    RunningClock clock;
     clock.ChooseFileLayout(ExecutableDirectory());
-    if (const std::optional<int> exitCode = ClaimClock(clock.Lock, clock.Folders()))
+    if (const std::optional<int> exitCode = clock.Claim())
         return *exitCode;
     TApplication app(argc, argv);
     // X11 where Qt runs on it; Qt's own everywhere else.

@@ -588,10 +588,6 @@ namespace {
 
 class SettingsZoneTest : public SettingsDialogTest {
 protected:
-    void TearDown() override {
-        SettingsDialogTest::TearDown();
-        ClockName.clear();
-    }
     // Chooses an entry as the user does: typing part of its name, then taking the first
     // match that the search offers.
     void search(const QString& part) const {
@@ -691,7 +687,7 @@ TEST_F(SettingsZoneTest, TheClockShowsAChosenZonesTimeBeforeItsNextTick) {
 
 // A named clock keeps its own file; the default clock's is never read nor written.
 TEST_F(SettingsZoneTest, ANamedClockKeepsItsOwnFileAndSaysItsNameInTitleAndHint) {
-    ClockName = "Work";
+    running.Name = "Work";
     form2.reset();
     form1 = std::make_unique<TForm1>(running);
     Form1 = form1.get();
