@@ -131,7 +131,10 @@ SettingsRead ReadSettings(const SettingsFolders& folders) {
     failedLoads().insert(read.Path);
     SettingsValues& values = read.Values;
     const auto take = [&](auto& value, auto fromText) {
-        value = fromText(file->ReadLine());
+        const std::string line = file->ReadLine();
+        read.FailedLineWasRead = true;
+        value = fromText(line);
+        read.FailedLineWasRead = false;
         ++read.LinesRead;
     };
     const auto flag = [](std::string_view line) { return StrToBool(line); };
@@ -163,13 +166,17 @@ void ApplySettings(const SettingsRead& read, SettingsTarget& target) {
     if (read.LinesRead <= skinLine)
         std::rethrow_exception(read.Error);
     const bool whole = read.LinesRead == SettingsLineCount;
+    // A zone line that names no zone leaves the clock on local time; one that could not be
+    // read at all leaves the zone as it was.
+    const bool zoneRead = whole || read.FailedLineWasRead;
     try {
         apply(TSettingsLine::slCurrentSkin);
     } catch (const Exception&) {
         // A skin that no longer opens must not cost the clock its zone at the next save; the
         // skin's error is the one reported.
         try {
-            apply(TSettingsLine::slTimeZone);
+            if (zoneRead)
+                apply(TSettingsLine::slTimeZone);
             if (whole)
                 failedLoads().erase(read.Path);
         } catch (const Exception&) {
@@ -179,7 +186,8 @@ void ApplySettings(const SettingsRead& read, SettingsTarget& target) {
     target.FitWindow();
     // The eleventh line is the program's own, applied after the ten lines have had their
     // whole effect: a bad one costs them nothing.
-    apply(TSettingsLine::slTimeZone);
+    if (zoneRead)
+        apply(TSettingsLine::slTimeZone);
     if (!whole)
         std::rethrow_exception(read.Error);
     failedLoads().erase(read.Path);

@@ -76,6 +76,8 @@ struct SettingsRead {
     int LinesRead = 0;
     // The error of the line after them; null when every line read.
     std::exception_ptr Error;
+    // Whether that line's text was read, and only its conversion failed.
+    bool FailedLineWasRead = false;
     // The catalogue's path for the skin line; empty when it lists none.
     std::string SkinPath;
 };
@@ -87,7 +89,7 @@ public:
     virtual ~SettingsTarget() = default;
 
     // Applies one line's value. The skin's line also reads the picture at the read's SkinPath
-    // into the clock's face, without any change notification; a zone line that failed to read
+    // into the clock's face, without any change notification; a zone line that named no zone
     // applies the local time.
     virtual void Apply(TSettingsLine line, const SettingsRead& read) = 0;
     // Makes the window take the clock's size at once.
