@@ -7,6 +7,8 @@
 #include "TextFile.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <cerrno>
 #include <filesystem>
@@ -33,6 +35,42 @@ std::string keyFileString(const std::string& text) {
         value += c;
     }
     return value;
+}
+
+// The value of KEY= in a file of launcher texts: data/launcher/LANG.ini, or the launcher
+// itself for the English.
+QString launcherText(const QString& file, const QString& key) {
+    QFile texts(file);
+    if (!texts.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key.toUtf8() + '=';
+    while (!texts.atEnd()) {
+        const QByteArray line = texts.readLine().trimmed();
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size()));
+    }
+    return {};
+}
+
+// The entry's Name and Comment in every language the launcher speaks: a session manager's
+// list of start-up programs shows them in the user's.
+std::string translatedTexts(const std::string& clockName) {
+    const QString name = QString::fromStdString(clockName.empty() ? "" : " — " + clockName);
+    std::string text =
+        "Comment=" +
+        launcherText(QStringLiteral(":/org.velmora.velmora.desktop"), QStringLiteral("Comment"))
+            .toStdString() +
+        "\n";
+    const QDir folder(QStringLiteral(":/launcher"));
+    for (const QString& file : folder.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        const std::string language = file.chopped(4).toStdString();
+        const QString path = folder.filePath(file);
+        text += "Name[" + language + "]=" +
+                keyFileString((launcherText(path, QStringLiteral("Name")) + name).toStdString()) +
+                "\nComment[" + language +
+                "]=" + launcherText(path, QStringLiteral("Comment")).toStdString() + "\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -105,7 +143,7 @@ void SetAutoRun(int mode, const std::string& clockName) {
     // Replaced as the settings file is, so that a failure leaves the old entry whole.
     try {
         platform::FileReplacement file(entry);
-        file.Write(text);
+        file.Write(text + translatedTexts(clockName));
         file.Commit();
     } catch (const EInOutError&) {
         failSetData(clockName);

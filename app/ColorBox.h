@@ -38,7 +38,6 @@ public:
     // not run.
     void SetSelected(TColor value);
 
-    int ItemHeight() const { return delegate_->Height(); }
     void SetItemHeight(int height);
 
     // Runs for each new choice by the user.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
@@ -43,11 +44,41 @@ std::unique_ptr<QTranslator> LoadTranslation(const QLocale& locale) {
     return translator;
 }
 
+QString InterfaceLanguage(const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return {};
+    const QString path = TranslationFor(locale.uiLanguages());
+    if (path.isEmpty())
+        return sourceLanguage;
+    return path.mid(folder.size(), path.size() - folder.size() - 3);
+}
+
+std::unique_ptr<QTranslator> LoadQtTranslation(const QLocale& locale, const QString& qtFolder) {
+    const QString language = InterfaceLanguage(locale);
+    if (language.isEmpty())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    // "qtbase_pt_BR", then "qtbase_pt": Debian ships some languages with a region only.
+    if (!translator->load(QStringLiteral("qtbase_") + language, qtFolder) || translator->isEmpty())
+        return nullptr;
+    return translator;
+}
+
+QString QtTranslationsFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
 void InstallUserTranslation() {
-    std::unique_ptr<QTranslator> translator = LoadTranslation(QLocale::system());
-    if (!translator)
-        return;
     QCoreApplication* app = QCoreApplication::instance();
-    translator->setParent(app);
-    app->installTranslator(translator.release());
+    const QLocale locale = QLocale::system();
+    // Qt's own texts (a field's context menu, a message box's buttons) in the language the
+    // windows speak; the program's own are looked up first, as the last installed.
+    std::unique_ptr<QTranslator> translators[] = {LoadQtTranslation(locale, QtTranslationsFolder()),
+                                                  LoadTranslation(locale)};
+    for (std::unique_ptr<QTranslator>& translator : translators) {
+        if (!translator)
+            continue;
+        translator->setParent(app);
+        app->installTranslator(translator.release());
+    }
 }

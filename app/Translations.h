@@ -16,6 +16,17 @@ QString TranslationFor(const QStringList& uiLanguages);
 // written texts stand whatever LANGUAGE asks for, as gettext does.
 std::unique_ptr<QTranslator> LoadTranslation(const QLocale& locale);
 
+// The language the windows show their texts in: the shipped translation's ("de", "pt_BR"), or
+// "ru" for the texts as written; empty in the C locale, which leaves Qt's texts in English.
+QString InterfaceLanguage(const QLocale& locale);
+
+// Qt's own translation (qtbase_LANG.qm in qtFolder) for the locale's InterfaceLanguage; none
+// where Qt has no file for that language.
+std::unique_ptr<QTranslator> LoadQtTranslation(const QLocale& locale, const QString& qtFolder);
+// Where Qt's translations are installed: Debian's qt6-translations-l10n puts them there.
+QString QtTranslationsFolder();
+
 // At start-up, before the first window: installs the translation of the user's languages
-// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as Qt reads them) on the application, which keeps it.
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as Qt reads them) and Qt's own for the same language
+// on the application, which keeps them.
 void InstallUserTranslation();

@@ -1,16 +1,19 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ClockAccessible.h"
 #include "Clocks.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
 #include "ScreenPlacement.h"
+#include "SessionRoute.h"
 #include "SettingsFile.h"
 #include "StoredLayout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
@@ -27,8 +30,8 @@ constexpr QRgb keyColor = PlainColorToRgb(clFuchsia);
 
 } // namespace
 
-TForm1::TForm1(RunningClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), clock_(clock) {
+TForm1::TForm1(RunningClock& running, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), clock_(running) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The clock's hint shows on hover, though the clock window is seldom the active one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -42,6 +45,8 @@ TForm1::TForm1(RunningClock& clock, QWidget* parent)
     N3 = PopupMenu1->AddSeparator();
     Exit1 = PopupMenu1->Add(tr("Exit"), platform::Guard([this] { Exit1Click(); }));
 
+    // A screen reader finds a clock, not an unnamed control.
+    InstallClockAccessibility();
     // The stored layout of the clock, applied while it is loading; it starts at the end.
     VpClock1 = new TVpClock(this);
     VpClock1->BeginLoading();
@@ -72,6 +77,8 @@ TForm1::TForm1(RunningClock& clock, QWidget* parent)
     VpClock1->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         VpClock1MouseUp(s, b, sh, x, y);
     };
+    // Once a minute, not at every tick: a reader that follows the clock is not flooded.
+    VpClock1->OnMinuteChange = [](TVpCustomClock* clock) { AnnounceClockTime(clock); };
     VpClock1->OnBoundsChanged = [this] {
         if (autoSize_)
             FitToClock();
@@ -163,6 +170,7 @@ void TForm1::ShowClockIdentity() {
     const QString title = QStringLiteral("Velmora v1.1");
     setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
     VpClock1->SetHint(ClockHint(clock_.Name, zone));
+    AnnounceClockName(VpClock1);
 }
 
 void TForm1::FormCreate() {
@@ -184,6 +192,13 @@ void TForm1::FormCloseQuery(bool& canClose) {
 void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y) {
     if (clock_.ClockLocked)
         return;
+    // Where the compositor moves the window only in a move of its own, it gets the drag.
+    if (QWindow* window = windowHandle();
+        window &&
+        platform::CompositorMovesClock(QGuiApplication::platformName(), platform::WaylandSession(),
+                                       platform::Desktop().WindowManagerName()) &&
+        window->startSystemMove())
+        return;
     DragOffsetX = x;
     DragOffsetY = y;
     Dragging = true;
@@ -192,7 +207,9 @@ void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y
 void TForm1::VpClock1MouseMove(QObject*, TShiftState, int, int) {
     if (!Dragging)
         return;
-    const QPoint cursor = QCursor::pos();
+    // Over a surface of its own the window system tells where the pointer is; Qt's cursor
+    // would be stale there.
+    const QPoint cursor = platform::Desktop().PointerPosition().value_or(QCursor::pos());
     SetLeft(cursor.x() - DragOffsetX);
     SetTop(cursor.y() - DragOffsetY);
 }

@@ -10,23 +10,21 @@
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
+#include "ZoneBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSlider>
-#include <QTimeZone>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -115,26 +113,52 @@ QSize FitProportionally(QSize picture, QSize box) {
 
 TSkinPreview::TSkinPreview(QWidget* parent) : QWidget(parent) {}
 
-void TSkinPreview::LoadFromFile(const std::string& path) {
-    LoadPictureFromFile(picture_, path);
-    prepare();
+void TSkinPreview::LoadFromFile(const std::string& path, const TBitmap* loaded) {
+    CheckPictureExtension(path);
+    if (loaded && loaded->HoldsFile(path)) {
+        prepare(*loaded);
+    } else {
+        TBitmap picture;
+        picture.LoadFromFile(path);
+        prepare(picture);
+    }
+    path_ = path;
     update();
 }
 
-void TSkinPreview::prepare() {
-    shown_ = QImage();
-    if (picture_.Empty())
+void TSkinPreview::reload() {
+    // Qt sends a hidden widget's resize at its first show, after the picture was prepared.
+    if (path_.empty() || (preparedSize_ == size() && preparedRatio_ == devicePixelRatio()))
         return;
-    const QImage& source = picture_.Image();
-    const QSize size = FitProportionally(source.size(), this->size());
+    // A file that no longer reads leaves the picture as it was.
+    try {
+        TBitmap picture;
+        LoadPictureFromFile(picture, path_);
+        prepare(picture);
+    } catch (const Exception&) {
+    }
+}
+
+void TSkinPreview::prepare(const TBitmap& picture) {
+    shown_ = QImage();
+    preparedSize_ = size();
+    preparedRatio_ = devicePixelRatio();
+    if (picture.Empty())
+        return;
+    const QSize size = FitProportionally(QSize(picture.Width(), picture.Height()), this->size());
     if (size.isEmpty())
         return;
-    const QRgb key = source.pixel(0, source.height() - 1) | 0xFF000000u;
-    // Stretched onto the device pixels, as the clock's face is, so that at a device pixel
-    // ratio the preview is as sharp as the screen.
+    const QRgb key = picture.Pixel(0, picture.Height() - 1) | 0xFF000000u;
+    // Stretched onto the device pixels by the face's own rule, so that at a device pixel
+    // ratio the preview is as sharp as the screen, and straight from the picture as it is
+    // kept, which is never unpacked whole for it.
     const qreal ratio = devicePixelRatio();
-    shown_ = source.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                 .convertToFormat(QImage::Format_ARGB32);
+    const QSize device = size * ratio;
+    QImage stretched(device, QImage::Format_RGB32);
+    if (stretched.isNull())
+        return;
+    TCanvas(&stretched).StretchDraw({0, 0, device.width(), device.height()}, picture);
+    shown_ = stretched.convertToFormat(QImage::Format_ARGB32);
     shown_.setDevicePixelRatio(ratio);
     for (int y = 0; y < shown_.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
@@ -146,8 +170,8 @@ void TSkinPreview::prepare() {
 
 void TSkinPreview::paintEvent(QPaintEvent*) {
     // The dialog may have moved onto a screen of another ratio.
-    if (!shown_.isNull() && shown_.devicePixelRatio() != devicePixelRatio())
-        prepare();
+    if (!shown_.isNull() && preparedRatio_ != devicePixelRatio())
+        reload();
     if (shown_.isNull())
         return;
     QPainter painter(this);
@@ -156,7 +180,7 @@ void TSkinPreview::paintEvent(QPaintEvent*) {
 
 void TSkinPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    prepare();
+    reload();
 }
 
 TForm2::TForm2(RunningClock& clock, QWidget* parent, TControlsCreation creation)
@@ -219,22 +243,21 @@ void TForm2::BuildControls() {
                                 zoneRowTop + 4);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(96, zoneRowTop, 248, 22);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItem(QCoreApplication::translate("TForm2", "Местное время"), QByteArray());
-    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
-        ComboBox1->addItem(QString::fromLatin1(id), id);
-    // Typing any part of a zone's name, in any letter case, offers the zones that hold it.
-    auto* completer = new QCompleter(ComboBox1->model(), ComboBox1);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    ComboBox1->setCompleter(completer);
-    // Text that names no zone is not kept: the field shows the zone in force again.
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (ComboBox1->currentText() != ComboBox1->itemText(ComboBox1->currentIndex()))
-            ComboBox1->setEditText(ComboBox1->itemText(ComboBox1->currentIndex()));
-    });
+    ZoneBox = new TZoneBox(ComboBox1, QCoreApplication::translate("TForm2", "Местное время"));
+
+    // A screen reader names the controls that have no text of their own after their labels.
+    TrackBar1->setAccessibleName(Label1->text());
+    ColorBox1->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label3->text());
+    ColorBox2->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label4->text());
+    ColorBox3->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label5->text());
+    Label1->setBuddy(TrackBar1);
+    Label3->setBuddy(ColorBox1);
+    Label4->setBuddy(ColorBox2);
+    Label5->setBuddy(ColorBox3);
+    Label7->setBuddy(ComboBox1);
+    ListBox1->setAccessibleName(GroupBox2->title());
+    Image2->setAccessibleName(GroupBox2->title());
+    ComboBox1->setAccessibleName(Label7->text());
 
     setTabOrder(TrackBar1, ColorBox1);
     setTabOrder(ColorBox1, ColorBox2);
@@ -308,7 +331,8 @@ void TForm2::FormShow() {
         ListBox1->insertItem(row, item);
     }
     SelectSkin(clock_.CurrentSkin);
-    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(clock_.CurrentSkin))]);
+    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(clock_.CurrentSkin))],
+                         &Form1->VpClock1->AnalogOptions().ClockFace());
     TVpClock* clock = Form1->VpClock1;
     SetTrackBarPosition(clock->Height());
     const TVpHandOptions& options = clock->AnalogOptions();
@@ -367,13 +391,9 @@ std::string TForm2::SelectedSkin() const {
 }
 
 void TForm2::SelectTimeZone(const QByteArray& zone) {
-    int row = ComboBox1->findData(zone, zoneIdRole);
-    if (row < 0) {
-        ComboBox1->addItem(QString::fromLatin1(zone), zone);
-        row = ComboBox1->count() - 1;
-    }
+    const int row = ZoneBox->RowOf(zone);
     const QSignalBlocker blocker(ComboBox1);
-    ComboBox1->setCurrentIndex(row);
+    ZoneBox->Select(row);
 }
 
 QByteArray TForm2::SelectedTimeZone() const {

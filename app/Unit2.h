@@ -17,6 +17,7 @@ class QLabel;
 class QListWidget;
 class QSlider;
 class QToolButton;
+class TZoneBox;
 
 // The size a picture takes when scaled to fit inside a box with its proportions kept, each
 // side truncated to whole pixels.
@@ -28,19 +29,27 @@ class TSkinPreview : public QWidget {
 public:
     explicit TSkinPreview(QWidget* parent);
 
-    // Loads a picture file by its extension; on failure the previous picture stays.
-    void LoadFromFile(const std::string& path);
-    const TBitmap& Picture() const { return picture_; }
+    // Loads a picture file by its extension; on failure the previous picture stays. Where
+    // `loaded` holds that very file's picture as it was read, it is taken from there instead
+    // of reading the file again, which for a large picture would cost a second one.
+    void LoadFromFile(const std::string& path, const TBitmap* loaded = nullptr);
+    // What the preview shows, on the device's pixels; null with no picture. Only this is
+    // kept of the file, which is read again for a new size or pixel ratio.
+    const QImage& Shown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void prepare();
+    void prepare(const TBitmap& picture);
+    void reload();
 
-    TBitmap picture_;
+    std::string path_;
     QImage shown_;
+    // The widget's size and pixel ratio when shown_ was prepared.
+    QSize preparedSize_;
+    qreal preparedRatio_ = 0;
 };
 
 // The settings dialog: every change acts on the clock at once; the buttons then keep, undo
@@ -79,6 +88,8 @@ public:
     // The row below the group boxes: the clock's time zone, «Местное время» for none.
     QLabel* Label7 = nullptr;
     QComboBox* ComboBox1 = nullptr;
+    // ComboBox1's list of zones and its search.
+    TZoneBox* ZoneBox = nullptr;
 
     // The opening step, run before the dialog becomes visible.
     void FormShow();

@@ -31,6 +31,21 @@ const char* const description =
 
 } // namespace
 
+QString OneParagraph(const QString& text) {
+    QString paragraph;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        // Japanese and Chinese put no space between words.
+        const auto spaced = [](QChar c) { return c.unicode() < 0x2E80; };
+        if (!paragraph.isEmpty() && (spaced(paragraph.back()) || spaced(line.front())))
+            paragraph += QLatin1Char(' ');
+        paragraph += line;
+    }
+    return paragraph;
+}
+
 TAboutBox::TAboutBox(QWidget* parent, TControlsCreation creation)
     : ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -83,6 +98,11 @@ void TAboutBox::BuildControls() {
     memo.setColor(QPalette::Base, QColor::fromRgb(ColorToRGB(clBtnFace)));
     Memo1->setPalette(memo);
     Memo1->setPlainText(tr(description));
+
+    // A screen reader reads the description as one text, not as seven broken lines.
+    Memo1->setAccessibleName(Label1->text() + QLatin1Char(' ') + Label2->text());
+    Memo1->setAccessibleDescription(OneParagraph(Memo1->toPlainText()));
+    setAccessibleDescription(Memo1->accessibleDescription());
 
     Label3 = platform::AddLabel(this, tr("Автор: группа Velmora"), 160, 157);
     Label4 = platform::AddLabel(this, tr("Почта: не указана"), 160, 173);

@@ -35,5 +35,9 @@ protected:
     QWidget* FocusOnOpening() override;
 };
 
+// Text broken into lines for a narrow field, as one paragraph: the lines trimmed and joined
+// by spaces.
+QString OneParagraph(const QString& text);
+
 // The about box, created hidden as the last of the three windows.
 extern TAboutBox* AboutBox;

@@ -12,10 +12,27 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "WaylandWindowSystem.h"
 #include "X11WindowSystem.h"
 
 #include <malloc.h>
 #include <memory>
+
+namespace {
+
+// A logout drops what an open dialog changed, as «Отмена» does, then closes as Exit does.
+void EndOnSignal() {
+    if (Form2)
+        Form2->Abandon();
+    if (AboutBox)
+        AboutBox->Abandon();
+    if (Form1)
+        Form1->CloseOnSignal();
+    else
+        QCoreApplication::exit(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Pictures come and go (a skin's decoded copy, the face without its hands): at a fixed
@@ -34,8 +51,14 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = clock.Claim())
         return *exitCode;
     TApplication app(argc, argv);
-    // X11 where Qt runs on it; Qt's own everywhere else.
-    platform::InstallWindowSystem(platform::CreateX11WindowSystem());
+    // A compositor's layer shell where it offers one beside its XWayland; X11 where Qt runs on
+    // it; Qt's own everywhere else. A compositor that goes away ends the program as a logout
+    // does, saving first.
+    std::unique_ptr<platform::WindowSystem> windowSystem =
+        platform::CreateWaylandWindowSystem([] { EndOnSignal(); });
+    if (!windowSystem)
+        windowSystem = platform::CreateX11WindowSystem();
+    platform::InstallWindowSystem(std::move(windowSystem));
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Before the first window: the menu and the dialogs take their texts as they are built.
     InstallUserTranslation();
@@ -57,12 +80,7 @@ int main(int argc, char** argv) {
     Form1->ShowSettingsDialog = [] { Form2->Execute(); };
     Form1->ShowAboutBox = [] { AboutBox->Execute(); };
 
-    // A logout drops what an open dialog changed, as «Отмена» does, then closes as Exit does.
-    app.OnTerminationSignal([] {
-        Form2->Abandon();
-        AboutBox->Abandon();
-        Form1->CloseOnSignal();
-    });
+    app.OnTerminationSignal([] { EndOnSignal(); });
     Form1->show();
     platform::WarnWhereDesktopCannotPlaceClock();
     const int result = app.exec();

@@ -96,8 +96,8 @@ void BM_FullPaint(benchmark::State& state) {
     PaintedClock painted(static_cast<int>(state.range(0)), RatioOf(state));
     TVpClock& clock = painted.clock;
     QPainter& target = painted.target;
-    // A change of an option's value makes every paint a whole one; the stretched skin is kept,
-    // as it is when a colour changes.
+    // A change of an option's value makes every paint a whole one, which stretches the skin
+    // again (this skin of noise is kept unpacked; a compressed one is unpacked chunk by chunk).
     const TColor colours[] = {clRed, 0x0000FE};
     int turn = 0;
     const long long before = allocationCount.load();

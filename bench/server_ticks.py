@@ -9,7 +9,7 @@ dumped. Prints the instructions per second, the ratio to the first row, and with
 the functions that cost most (where symbols are installed).
 
     bench/server_ticks.py [--build-dir build-ci] [--baseline-build DIR] [--seconds 20]
-                          [--no-wm] [--count server|program|both] [--functions 12]
+                          [--no-wm] [--picom] [--count server|program|both] [--functions 12]
                           [--only "velmora 600 Ring,xclock 600"]
 """
 
@@ -32,10 +32,11 @@ import harness  # noqa: E402
 class CallgrindDesktop(harness.Desktop):
     """A desktop whose X server runs under callgrind, counting from a zeroing on."""
 
-    def __init__(self, out_dir, window_manager=True, count="server"):
+    def __init__(self, out_dir, window_manager=True, count="server", picom=False):
         super().__init__()
         self.out_dir = out_dir
         self.window_manager = window_manager
+        self.picom = picom
         self.count = count
         # The processes under callgrind, by whose they are: "server" or "program".
         self.counted = {}
@@ -53,6 +54,13 @@ class CallgrindDesktop(harness.Desktop):
     def start_window_manager(self):
         if self.window_manager:
             super().start_window_manager()
+        if self.picom:
+            # No configuration file: no shadows or fading, the plain cost of compositing.
+            self.spawn(["picom", "--backend", "xrender", "--config", os.devnull],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            from window_managers import selection_owner
+            harness.wait_until(lambda: selection_owner(self.display, "_NET_WM_CM_S0") != 0,
+                               timeout=15, what="picom to composite")
 
     def control(self, *args):
         for process in self.counted.values():
@@ -84,7 +92,7 @@ def total_and_functions(path, count):
 
 def measure(name, argv, cwd, env, args):
     out_dir = tempfile.mkdtemp(prefix="server-ticks-")
-    desktop = CallgrindDesktop(out_dir, not args.no_wm, args.count)
+    desktop = CallgrindDesktop(out_dir, not args.no_wm, args.count, args.picom)
     try:
         desktop.start()
         env = dict(env)
@@ -137,6 +145,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--warmup", type=float, default=8.0)
     parser.add_argument("--no-wm", action="store_true", help="no window manager")
+    parser.add_argument("--picom", action="store_true", help="picom composites the screen")
     parser.add_argument("--count", choices=("server", "program", "both"), default="server",
                         help="whose instructions to count: the X server's, the program's, or both")
     parser.add_argument("--functions", type=int, default=0)
@@ -185,7 +194,7 @@ def main():
     for counts in (c for _, c in results):
         if "sum" in kinds:
             counts["sum"] = (counts["server"][0] + counts["program"][0], [])
-    place = "no window manager" if args.no_wm else "openbox"
+    place = ("no window manager" if args.no_wm else "openbox") + (" and picom" if args.picom else "")
     print(f"\nInstructions per second ({place}), ratios to the first row")
     print(f"{'':<32}" + "".join(f" {k:>17}" for k in kinds))
     first = results[0][1] if results else {}

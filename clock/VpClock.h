@@ -266,10 +266,11 @@ private:
     THandShapes HandShapes(const platform::TimeParts& time, bool sameFace) const;
     void AddPaintedHand(const clockgeometry::THandOutline& outline);
     // Steps 1 to 4 of the picture, within one rectangle of it.
-    enum class THands { Drawn, Left };
+    // Only: the hands alone, over a face put back beneath them.
+    enum class THands { Drawn, Left, Only };
     void ComposeFace(TCanvas& canvas, const TRect& area, THands hands = THands::Drawn);
-    // The face picture stretched over the face rectangle, kept between paints.
-    const TCanvas& StretchedFace(const TRect& face);
+    // DrawHands, keeping in underHands_ what they cover where the canvas is FaceBuffer's.
+    void DrawHandsKept(TCanvas& canvas);
 
     void ShowDigitalTime();
     void FitToLedDisplay();
@@ -315,10 +316,10 @@ private:
     static constexpr int kHandBands = 10;
     // What the last composition changed.
     platform::ChangedRects painted_;
-    TBitmap stretchedFace_;
+    // FaceBuffer's pixels beneath the hands it shows.
+    TUnderlay underHands_;
     // Where the marks of the composition in progress go.
     TCanvas* markCanvas_ = nullptr;
-    qint64 stretchedFrom_ = 0;
 };
 
 // The clock control the application places on its window.

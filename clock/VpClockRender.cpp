@@ -61,14 +61,27 @@ void TVpCustomClock::ComposeAnalog() {
     // A failure part-way leaves a picture that no record describes.
     shownValid_ = false;
     {
-        // Each rectangle draws the hands from these outlines rather than turning them again.
+        // Each rectangle draws the hands from these outlines rather than turning them again,
+        // and every pixel the hands cover is kept as it was beneath them.
         struct TComposingScope {
             const THandShapes*& Hands;
             ~TComposingScope() { Hands = nullptr; }
         } scope{composing_};
         composing_ = &hands;
-        for (const TRect& r : painted_.Rects())
-            ComposeFace(canvas, r);
+        if (sameFace) {
+            // Beneath the hands is the face without them: put back in the rectangles, it is
+            // all the hands need to be drawn again there, so no copy of the face is kept.
+            underHands_.Restore(canvas, painted_.Rects());
+            for (const TRect& r : painted_.Rects())
+                ComposeFace(canvas, r, THands::Only);
+        } else {
+            underHands_.Reset(client.Width(), client.Height());
+            for (const TRect& r : painted_.Rects())
+                ComposeFace(canvas, r);
+            // Until the next whole picture the skin is not read: a picture kept compressed
+            // gives back what was unpacked of it.
+            analogOptions_->ClockFace().Release();
+        }
     }
     shownValid_ = true;
     shownInputs_ = inputs;
@@ -83,7 +96,7 @@ TVpCustomClock::TFaceInputs TVpCustomClock::FaceInputs() const {
             Height(),
             pixelRatio_,
             Color(),
-            o.ClockFace().Empty() ? 0 : o.ClockFace().Image().cacheKey(),
+            o.ClockFace().Key(),
             o.DrawMarks(),
             o.SolidHands(),
             o.ShowSecondHand(),
@@ -137,6 +150,11 @@ QImage TVpCustomClock::StillPicture() {
         return {};
     // Asked for only after a change of skin, size or options: kept, it would cost a second
     // picture's memory for the clock's whole run.
+    if (shownValid_ && FaceInputs() == shownInputs_) {
+        QImage still = faceBuffer_->Image().copy();
+        underHands_.RestoreAll(still);
+        return still;
+    }
     const TRect client = PictureRect();
     TBitmap still;
     still.SetSize(client.Width(), client.Height());
@@ -174,6 +192,11 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
     } scope{canvas};
     canvas.SetClipRect(area);
 
+    if (hands == THands::Only) {
+        DrawHandsKept(canvas);
+        return;
+    }
+
     canvas.BrushColor = Color();
     canvas.FillRect(client);
 
@@ -181,12 +204,10 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
         const TRect face =
             cg::FaceRect(client.Width(), client.Height(), options.DrawMarks(), pixelRatio_);
         if (face.Width() > 0 && face.Height() > 0) {
-            // The stretched copy is kept although it costs a face-sized picture: stretching
-            // from the skin at every tick reads rows spread over a megabyte of it, which
-            // measured a tenth dearer in the clock's own time at 225 px.
-            const TCanvas& stretched = StretchedFace(face);
+            // Only a whole new picture stretches the skin: a tick puts back the pixels kept
+            // beneath the hands instead, which reads no skin and keeps no stretched copy.
             const TClipScope clip(canvas, face);
-            canvas.CopyRect(face, stretched, {0, 0, face.Width(), face.Height()});
+            canvas.StretchDraw(face, options.ClockFace());
         }
     }
 
@@ -213,26 +234,21 @@ void TVpCustomClock::ComposeFace(TCanvas& canvas, const TRect& area, THands hand
     }
 
     if (hands == THands::Drawn)
-        DrawHands(canvas);
+        DrawHandsKept(canvas);
 }
 
-const TCanvas& TVpCustomClock::StretchedFace(const TRect& face) {
-    TBitmap& picture = analogOptions_->ClockFace();
-    // A picture of the face's own size is used as it stands.
-    if (picture.Width() == face.Width() && picture.Height() == face.Height()) {
-        stretchedFace_.SetSize(0, 0);
-        stretchedFrom_ = 0;
-        return picture.Canvas();
+void TVpCustomClock::DrawHandsKept(TCanvas& canvas) {
+    // Only FaceBuffer's own composition keeps what lies beneath its hands.
+    if (&canvas != &faceBuffer_->Canvas()) {
+        DrawHands(canvas);
+        return;
     }
-    const qint64 key = picture.Image().cacheKey();
-    if (stretchedFrom_ != key || stretchedFace_.Width() != face.Width() ||
-        stretchedFace_.Height() != face.Height()) {
-        stretchedFrom_ = 0;
-        stretchedFace_.SetSize(face.Width(), face.Height());
-        stretchedFace_.Canvas().StretchDraw({0, 0, face.Width(), face.Height()}, picture);
-        stretchedFrom_ = key;
-    }
-    return stretchedFace_.Canvas();
+    struct TUnderlayScope {
+        TCanvas& Canvas;
+        ~TUnderlayScope() { Canvas.SetUnderlay(nullptr); }
+    } scope{canvas};
+    canvas.SetUnderlay(&underHands_);
+    DrawHands(canvas);
 }
 
 void TVpCustomClock::DrawHands(TCanvas& canvas) {

@@ -11,13 +11,19 @@ set -euo pipefail
 mode=${1:---test}
 # Building and running: the compiler and Qt, Qt's translation tools (lrelease builds the
 # interface's translations, qt6-tools-dev has their CMake package), the X libraries the window
-# talks through, the icon's converter and the font of the dialogs.
+# talks through, libwayland, wayland-scanner, the protocols and xkbcommon for the layer-shell
+# route, the icon's converter and the font of the dialogs.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   libxcb-xfixes0-dev libxcb-composite0-dev libxcb-xinput-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   librsvg2-bin fonts-dejavu-core
 )
+# The launcher's translations are merged in by a script.
+packages+=(python3)
+# Qt's own texts in the interface's languages, and a font for the Japanese and Chinese ones.
+packages+=(qt6-translations-l10n fonts-wqy-microhei)
 purpose="building and running Velmora"
 # The tests and scripts/measure.py run the clock under picom too, a compositor.
 if [[ "$mode" != --run && "$mode" != --package ]]; then
@@ -25,6 +31,7 @@ if [[ "$mode" != --run && "$mode" != --package ]]; then
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox picom xdotool x11-utils x11-apps x11-xserver-utils wmctrl faketime imagemagick
     python3 python3-gi gir1.2-glib-2.0
+    at-spi2-core gir1.2-atspi-2.0 dbus-daemon libglib2.0-bin
     desktop-file-utils appstream lintian dpkg-dev file util-linux
   )
   purpose="building Velmora and running its tests"
@@ -43,7 +50,7 @@ case "$mode" in
     ;;
   --desktops)
     packages+=(metacity xfwm4 mutter kwin-x11 kwin-wayland xwayland sway weston qt6-wayland
-      dbus-daemon)
+      dbus-daemon grim wtype)
     purpose="testing Velmora under other window managers and compositors"
     ;;
   *)

@@ -52,6 +52,8 @@ if readelf -d "$unpacked/usr/bin/velmora" | grep -E '\((RPATH|RUNPATH)\)'; then
 fi
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || { echo "Depends lacks Qt: $depends" >&2; exit 1; }
+[[ "$depends" == *qt6-translations-l10n* ]] ||
+    { echo "Depends lacks Qt's translations: $depends" >&2; exit 1; }
 recommends=$(dpkg-deb --field "$deb" Recommends)
 [[ "$recommends" == *qt6-wayland* ]] ||
     { echo "Recommends lacks Qt's Wayland platform: $recommends" >&2; exit 1; }

@@ -283,6 +283,35 @@ TEST_F(AutoRunTest, ANamedClockHasAnEntryOfItsOwnThatStartsIt) {
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora-Tokyo'"});
 }
 
+TEST_F(AutoRunTest, TheEntrySpeaksEveryLanguageOfTheLauncher) {
+    for (const std::string name : {"", "Tokyo"}) {
+        SCOPED_TRACE(name);
+        running.Name = name;
+        pressOn();
+        const std::string file =
+            name.empty() ? "autostart/Velmora.desktop" : "autostart/Velmora-" + name + ".desktop";
+        const std::string text = config.Read(file);
+        const std::string suffix = name.empty() ? "" : " — " + name;
+        EXPECT_EQ(keyValue(text, "Comment"),
+                  "An analog clock that floats on the desktop, with skins");
+        const std::vector<std::pair<std::string, std::string>> comments = {
+            {"ru", "Стрелочные часы поверх рабочего стола, со сменными циферблатами"},
+            {"fr", "Une horloge à aiguilles qui flotte sur le bureau, avec des cadrans au choix"},
+            {"ja", "文字盤を着せ替えられる、デスクトップに浮かぶアナログ時計"},
+            {"zh_CN", "浮在桌面上的指针式时钟，可更换表盘"},
+        };
+        for (const auto& [language, comment] : comments) {
+            EXPECT_EQ(keyValue(text, "Comment[" + language + "]"), comment) << text;
+            EXPECT_EQ(keyValue(text, "Name[" + language + "]"), "Velmora" + suffix);
+        }
+        for (const char* language : {"de", "es", "it", "pt_BR", "pl", "uk", "nl", "cs"})
+            EXPECT_TRUE(keyValue(text, "Comment[" + std::string(language) + "]")) << language;
+        // As desktops read it.
+        const std::string check = "desktop-file-validate '" + config.Path() + file + "'";
+        EXPECT_EQ(std::system(check.c_str()), 0) << text;
+    }
+}
+
 TEST(AutoRunEntryPathTest, FollowsTheBaseDirectoryRules) {
     EnvironmentScope home("HOME", "/home/someone");
     {

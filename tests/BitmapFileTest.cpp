@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -128,6 +130,47 @@ TEST_F(BitmapFileTest, LoadsEveryPixelOfAPictureOfFewColours) {
         folder.Write("few.bmp", EncodedImage(few, "BMP"));
         EXPECT_EQ(failureOf(folder.Path() + "few.bmp"), "") << format;
         EXPECT_EQ(pixels(), few.convertToFormat(QImage::Format_RGB32)) << format;
+    }
+}
+
+// A picture read from a file answers for that file only while neither changed: a rewrite, a
+// replacement, a drawing or another picture ends it.
+TEST_F(BitmapFileTest, APictureKnowsTheFileItWasReadFrom) {
+    const std::string path = folder.Path() + "Sea.bmp";
+    const std::string other = folder.Path() + "Other.bmp";
+    folder.Write("Sea.bmp", EncodedImage(sample(), "BMP"));
+    folder.Write("Other.bmp", EncodedImage(sample(), "BMP"));
+    ASSERT_EQ(failureOf(path), "");
+    EXPECT_TRUE(face.HoldsFile(path));
+    EXPECT_FALSE(face.HoldsFile(other));
+    EXPECT_FALSE(face.HoldsFile(""));
+    face.Image();
+    face.Release();
+    EXPECT_TRUE(face.HoldsFile(path)) << "reading the pixels changed nothing";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        // Written again in place, at a time of its own: file times are as coarse as the
+        // kernel's tick, which a test outruns.
+        {"rewritten",
+         [&] {
+             folder.Write("Sea.bmp", EncodedImage(sample(), "BMP"));
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         }},
+        {"replaced", [&] { ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0); }},
+        {"drawn on", [&] { face.Canvas().SetPixel(0, 0, clRed); }},
+        {"another picture", [&] { face.SetImage(sample()); }},
+    };
+    for (const auto& c : changes) {
+        folder.Write("Sea.bmp", EncodedImage(sample(), "BMP"));
+        folder.Write("Other.bmp", EncodedImage(sample(), "BMP"));
+        ASSERT_EQ(failureOf(path), "");
+        ASSERT_TRUE(face.HoldsFile(path));
+        c.change();
+        EXPECT_FALSE(face.HoldsFile(path)) << c.name;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +132,153 @@ TEST(Canvas, PicturesOfEitherLayoutDrawAlike) {
         }
     }
     EXPECT_EQ(packed.Image().depth(), 24) << "reading the picture changed its layout";
+}
+
+// Blocks of colour, which compress well, with a pixel of its own at every block's corner.
+QImage Blocks(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           x % 16 == 0 && y % 16 == 0
+                               ? qRgb(x & 255, y & 255, 7)
+                               : qRgb((x / 16) * 9 & 255, (y / 16) * 5 & 255, 99));
+    return image;
+}
+
+// A picture that packs small is kept compressed only, in chunks that rows may cross; stretched
+// (in whole, through a clip, beyond its edges) it gives the pixels of the same picture at 32
+// bits, and reading it whole or one pixel gives its pixels, without changing its key.
+TEST(Canvas, PicturesKeptCompressedDrawAsUnpacked) {
+    for (const QSize size : {QSize(300, 200), QSize(50000, 3), QSize(2, 30000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage source = Blocks(size.width(), size.height());
+        TBitmap kept;
+        kept.SetImage(source);
+        ASSERT_TRUE(kept.Packed());
+        TBitmap wide;
+        wide.SetImage(source);
+        wide.Canvas().SetPixel(0, 0, TColor{0x070000}); // the pixel it holds
+        ASSERT_EQ(wide.Image().depth(), 32);
+        ASSERT_EQ(wide.Image(), source);
+        const qint64 key = kept.Key();
+        EXPECT_EQ(kept.Pixel(size.width() - 1, size.height() - 1) | 0xFF000000u,
+                  source.pixel(size.width() - 1, size.height() - 1));
+
+        const TRect rects[] = {{0, 0, 41, 29}, {-7, -3, 50, 31}, {5, 2, 21, 13}};
+        for (const TRect& r : rects)
+            for (const bool clipped : {false, true}) {
+                QImage a = Blank(41, 29);
+                QImage b = Blank(41, 29);
+                TCanvas ca(&a);
+                TCanvas cb(&b);
+                for (TCanvas* c : {&ca, &cb})
+                    if (clipped) {
+                        c->SetEllipticClip({1, 2, 36, 27});
+                        c->SetClipRect({4, 0, 30, 20});
+                    }
+                ca.StretchDraw(r, kept);
+                cb.StretchDraw(r, wide);
+                EXPECT_EQ(a, b) << r.Left << "," << r.Top << (clipped ? " clipped" : "");
+            }
+        EXPECT_TRUE(kept.Packed()) << "a stretch unpacked the picture";
+
+        EXPECT_EQ(kept.Image().convertToFormat(QImage::Format_RGB32), source);
+        EXPECT_FALSE(kept.Packed());
+        EXPECT_EQ(kept.Key(), key);
+        kept.Release();
+        EXPECT_TRUE(kept.Packed());
+        EXPECT_EQ(kept.Key(), key);
+    }
+}
+
+// A drawing on a compressed picture is its picture from then on: the key changes, and
+// giving back the unpacked pixels keeps the drawing.
+TEST(Canvas, DrawingOnACompressedPictureKeepsTheDrawing) {
+    TBitmap kept;
+    kept.SetImage(Blocks(64, 64));
+    const qint64 key = kept.Key();
+    kept.Canvas().SetPixel(3, 4, clRed);
+    EXPECT_NE(kept.Key(), key);
+    kept.Release();
+    EXPECT_FALSE(kept.Packed());
+    EXPECT_EQ(At(kept.Image(), 3, 4), rgb(clRed));
+
+    // Copies share the chunks and have keys of their own.
+    TBitmap source;
+    source.SetImage(Blocks(64, 64));
+    TBitmap copy;
+    copy.Assign(&source);
+    EXPECT_TRUE(copy.Packed());
+    EXPECT_NE(copy.Key(), source.Key());
+    EXPECT_EQ(copy.Image(), source.Image());
+}
+
+// A picture that does not pack to a quarter (noise) stays as it is, at 3 bytes a pixel, also
+// when it is handed over whole and packed in its own memory (alpha dropped).
+TEST(Canvas, APictureThatDoesNotCompressStaysPacked) {
+    QImage noise(201, 200, QImage::Format_ARGB32);
+    std::srand(3);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(
+                x, y,
+                qRgba(std::rand() & 255, std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const QImage expected = noise.convertToFormat(QImage::Format_RGB32);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        const QImage source = format == QImage::Format_RGB32 ? expected : noise;
+        TBitmap lent;
+        lent.SetImage(source);
+        TBitmap given;
+        given.SetImage(source.copy());
+        for (const TBitmap* picture : {&lent, &given}) {
+            EXPECT_FALSE(picture->Packed());
+            EXPECT_EQ(picture->Image().depth(), 24);
+            EXPECT_EQ(picture->Image().convertToFormat(QImage::Format_RGB32), expected);
+        }
+    }
+}
+
+// What a canvas overwrites while an underlay is set comes back where it is put back, and
+// only there; what it overwrote first is kept, not what a later drawing found.
+TEST(Canvas, AnUnderlayGivesBackWhatDrawingCovered) {
+    QImage image = Blocks(40, 30);
+    const QImage before = image;
+    TUnderlay underlay;
+    underlay.Reset(40, 30);
+    TCanvas canvas(&image);
+    canvas.SetUnderlay(&underlay);
+    canvas.BrushColor = clRed;
+    canvas.PenColor = clBlue;
+    const TPoint kite[] = {{2, 3}, {30, 9}, {20, 25}, {5, 20}};
+    canvas.Polygon(kite);
+    canvas.FillRect({10, 5, 38, 12});
+    canvas.Ellipse(15, 10, 25, 20);
+    canvas.SetUnderlay(nullptr);
+    const QImage drawn = image;
+    ASSERT_NE(drawn, before);
+
+    QImage still = drawn;
+    underlay.RestoreAll(still);
+    EXPECT_EQ(still, before);
+
+    const TRect parts[] = {{0, 0, 13, 9}, {11, 7, 27, 30}};
+    underlay.Restore(canvas, parts);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inside =
+                std::any_of(std::begin(parts), std::end(parts), [&](const TRect& r) {
+                    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                });
+            ASSERT_EQ(image.pixel(x, y), inside ? before.pixel(x, y) : drawn.pixel(x, y))
+                << x << ", " << y;
+        }
+    // The rest is still kept.
+    EXPECT_FALSE(underlay.Empty());
+    underlay.Restore(canvas, std::span<const TRect>(std::array{TRect{0, 0, 40, 30}}));
+    EXPECT_EQ(image, before);
+    EXPECT_TRUE(underlay.Empty());
 }
 
 // The closing edge is drawn, the inside is filled, the hypotenuse steps once per column.

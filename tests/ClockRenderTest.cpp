@@ -571,6 +571,36 @@ TEST_F(FaceTest, AFaceLoadedStraightIntoTheBitmapShowsAtTheNextPaint) {
     EXPECT_EQ(Pixel(60, 60), rgb(0x00FF00));
 }
 
+// The face keeps no copy of the skin beside its picture: a skin kept compressed is stretched
+// from its chunks and stays so through whole paints and ticks, one that was unpacked by a
+// reader is given back at the next whole paint, and a tick reads no skin at all.
+TEST_F(FaceTest, TheFaceKeepsNoSecondCopyOfTheSkin) {
+    Configure(225, 225);
+    TBitmap& face = clock.AnalogOptions().ClockFace();
+    SetPlainSkin(face, 600, 0x336699);
+    ASSERT_TRUE(face.Packed());
+    At(10, 25, 42);
+    Paint();
+    EXPECT_EQ(Pixel(60, 60), rgb(0x336699));
+    EXPECT_TRUE(face.Packed());
+
+    EXPECT_EQ(face.Image().pixel(5, 5) | 0xFF000000u, rgb(0x336699));
+    EXPECT_FALSE(face.Packed());
+    At(10, 25, 43);
+    Paint();
+    EXPECT_FALSE(face.Packed()) << "a tick read the skin";
+    clock.SetBounds(0, 0, 300, 300);
+    Paint();
+    EXPECT_TRUE(face.Packed()) << "the whole paint kept the unpacked skin";
+    EXPECT_EQ(Pixel(60, 60), rgb(0x336699));
+
+    // A skin of the face's own size is no exception.
+    clock.SetBounds(0, 0, 600, 600);
+    Paint();
+    EXPECT_TRUE(face.Packed());
+    EXPECT_EQ(Pixel(300, 100), rgb(0x336699));
+}
+
 // The widget's own paint copies the same picture onto the screen surface.
 TEST_F(FaceTest, WidgetPaintShowsTheFace) {
     Configure(225, 225);

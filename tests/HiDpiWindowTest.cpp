@@ -123,10 +123,13 @@ TEST(HiDpiSkinPreview, TheSkinIsStretchedOntoTheDevicePixels) {
     preview.LoadFromFile(VELMORA_SKINS_DIR "/Classic.bmp");
     const double r = preview.devicePixelRatio();
     ASSERT_NE(r, 1.0);
-    const QImage& source = preview.Picture().Image();
+    TBitmap source;
+    source.LoadFromFile(VELMORA_SKINS_DIR "/Classic.bmp");
     const QSize device = QSize(129, 129) * r;
-    const QImage expected = source.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QRgb skinKey = source.pixel(0, source.height() - 1) | 0xFF000000u;
+    // The face's stretch rule: each device pixel takes one pixel of the skin.
+    QImage expected(device, QImage::Format_RGB32);
+    TCanvas(&expected).StretchDraw({0, 0, device.width(), device.height()}, source);
+    const QRgb skinKey = source.Pixel(0, source.Height() - 1) | 0xFF000000u;
     const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), device);
     int differing = 0;

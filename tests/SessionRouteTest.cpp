@@ -27,4 +27,20 @@ TEST(SessionRouteTest, OnlyDesktopsThatIgnoreTheWindowsPlacementAreReported) {
             << c.platform << " " << c.waylandSession << " " << c.manager;
 }
 
+TEST(SessionRouteTest, OnlyWestonsXWaylandManagerMovesTheClockItself) {
+    EXPECT_TRUE(platform::CompositorMovesClock("xcb", true, "Weston WM"));
+    EXPECT_FALSE(platform::CompositorMovesClock("xcb", false, "Weston WM"));
+    EXPECT_FALSE(platform::CompositorMovesClock("xcb", true, "wlroots wm"));
+    EXPECT_FALSE(platform::CompositorMovesClock("xcb", true, "KWin"));
+    EXPECT_FALSE(platform::CompositorMovesClock("wayland", true, ""));
+}
+
+TEST(SessionRouteTest, WestonIsToldItPlacesAndDragsButDoesNotKeepOnTop) {
+    const QString weston = platform::CannotPlaceClockMessage("Weston WM");
+    EXPECT_TRUE(weston.contains("places the clock")) << weston.toStdString();
+    EXPECT_TRUE(weston.contains("cannot keep it on top")) << weston.toStdString();
+    const QString other = platform::CannotPlaceClockMessage("wlroots wm");
+    EXPECT_TRUE(other.contains("cannot place the clock")) << other.toStdString();
+}
+
 } // namespace

@@ -104,7 +104,7 @@ protected:
     TVpClock& clock() const { return *Form1->VpClock1; }
     TVpHandOptions& hands() const { return clock().AnalogOptions(); }
     QRgb face() const { return hands().ClockFace().Image().pixel(5, 5); }
-    QRgb preview() const { return form2->Image2->Picture().Image().pixel(5, 5); }
+    QRgb preview() const { return form2->Image2->Shown().pixel(5, 5); }
     void opening() {
         platform::Guarded([this] { form2->FormShow(); });
     }
@@ -409,7 +409,7 @@ TEST_F(SettingsDialogTest, ASkinDifferingOnlyInCaseIsSelectedButNotPreviewed) {
     opening();
     EXPECT_EQ(form2->SelectedSkin(), "Alpha.bmp");
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
-    EXPECT_TRUE(form2->Image2->Picture().Empty());
+    EXPECT_TRUE(form2->Image2->Shown().isNull());
     EXPECT_EQ(running.CurrentSkin, "alpha.BMP");
 }
 
@@ -596,7 +596,7 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, part);
         QCompleter* completer = form2->ComboBox1->completer();
-        ASSERT_GT(completer->completionCount(), 0) << part.toStdString();
+        ASSERT_GT(completer->completionModel()->rowCount(), 0) << part.toStdString();
         QAbstractItemView* popup = completer->popup();
         ASSERT_TRUE(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
@@ -629,11 +629,11 @@ TEST_F(SettingsZoneTest, AChosenZoneShowsAtOnceCancelUndoesItAndAcceptWritesIt) 
     EXPECT_EQ(clock().Hint(), QStringLiteral("Europe/Berlin"));
     form2->show();
     opening();
-    EXPECT_EQ(form2->ComboBox1->currentText(), QStringLiteral("Europe/Berlin"));
+    EXPECT_EQ(form2->SelectedTimeZone(), "Europe/Berlin");
 
     // Any part of the name, in any letter case, finds it.
     search(QStringLiteral("new_y"));
-    EXPECT_EQ(form2->ComboBox1->currentText(), QStringLiteral("America/New_York"));
+    EXPECT_EQ(form2->SelectedTimeZone(), "America/New_York");
     EXPECT_EQ(clock().TimeZone(), "America/New_York");
     EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — New York"));
     EXPECT_EQ(clock().Hint(), QStringLiteral("America/New_York"));

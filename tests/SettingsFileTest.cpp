@@ -336,6 +336,17 @@ TEST_F(SettingsFileTest, AZoneLineOpensNothingButAZoneFile) {
         SCOPED_TRACE(line);
         EXPECT_EQ(zoneLineResult(line, fifo), "'" + line + "' is not a valid time zone");
     }
+    // Found by fuzzing: POSIX rules with a month out of range sent Qt's zone code into an endless
+    // loop, and a NUL let Qt open the file named before it.
+    for (const std::string& line :
+         std::vector<std::string>{"CET-CES,0,M69.5.0/", "CET-1CEST,M3.5.0,M13.5.0/3",
+                                  std::string("GMT\0/", 5), std::string("Europe/Berlin\0junk", 18),
+                                  "Europe/../Europe/Berlin", "../zoneinfo/UTC"}) {
+        SCOPED_TRACE(line);
+        const std::string answer = zoneLineResult(line, fifo);
+        EXPECT_TRUE(answer.starts_with("'") && answer.ends_with("' is not a valid time zone"))
+            << answer;
+    }
     // Old names the zone data keeps as links, and zones Qt lists, stay good.
     for (const std::string line : {"US/Eastern", "Europe/Kiev", "Asia/Tokyo", "UTC"})
         EXPECT_EQ(zoneLineResult(line, fifo), "accepted " + line);

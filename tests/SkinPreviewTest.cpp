@@ -95,6 +95,33 @@ TEST_F(SkinPreviewTest, TheShippedRingShowsThroughItsMiddle) {
     EXPECT_EQ(magenta, 0);
 }
 
+// Of a large skin the preview keeps only its own picture, of the preview's size; a new size
+// reads the file again. A bitmap that holds the file's picture as read serves instead of the
+// file, and gives the same picture; one that holds another picture does not.
+TEST_F(SkinPreviewTest, KeepsOnlyAPictureOfItsOwnSize) {
+    const std::string path = save("large.bmp", KeyedPicture(600, 600, blue, green));
+    const qreal ratio = preview.devicePixelRatio();
+    preview.LoadFromFile(path);
+    EXPECT_EQ(preview.Shown().size(), QSize(129, 129) * ratio);
+    EXPECT_EQ(preview.Shown().pixel(64, 64), blue);
+    const QImage read = preview.Shown();
+    preview.resize(64, 64);
+    shown(); // a hidden widget's resize arrives at its next paint
+    EXPECT_EQ(preview.Shown().size(), QSize(64, 64) * ratio);
+    preview.resize(129, 129);
+    shown();
+
+    TBitmap face;
+    face.LoadFromFile(path);
+    preview.LoadFromFile(path, &face);
+    EXPECT_EQ(preview.Shown(), read);
+
+    face.Canvas().FillRect({0, 0, 600, 600}); // white: no longer the file's picture
+    preview.LoadFromFile(path, &face);
+    EXPECT_EQ(preview.Shown(), read);
+    EXPECT_THROW(preview.LoadFromFile(folder.Path() + "large.png", &face), Exception);
+}
+
 TEST_F(SkinPreviewTest, AFailedLoadKeepsThePreviousPicture) {
     const std::string good = save("good.bmp", KeyedPicture(16, 16, blue, green));
     preview.LoadFromFile(good);

@@ -3,6 +3,7 @@
 #include "Translations.h"
 #include "ErrorBox.h"
 #include "FileFixtures.h"
+#include "InstalledTranslation.h"
 #include "RunningClock.h"
 #include "SkinCatalogue.h"
 #include "TestServices.h"
@@ -15,9 +16,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,8 +55,13 @@ TEST(TranslationsTest, TheFirstUiLanguageVelmoraSpeaksChoosesTheTranslation) {
         {"Russian first: the texts as written, not the next language",
          {"ru", "ru-Cyrl-RU", "ru-RU", "de", "de-Latn-DE", "de-DE"},
          {}},
-        {"an unshipped language passed over", {"fr", "fr-Latn-FR", "fr-FR", "de", "de-DE"}, de},
-        {"no shipped language", {"fr-FR", "fr-Latn-FR", "fr"}, {}},
+        {"an unshipped language passed over", {"hu", "hu-Latn-HU", "hu-HU", "de", "de-DE"}, de},
+        {"no shipped language", {"hu-HU", "hu-Latn-HU", "hu"}, {}},
+        {"LANG=pt_BR", {"pt-BR", "pt-Latn-BR", "pt"}, ":/i18n/velmora_pt_BR.qm"},
+        {"Portugal's Portuguese is not Brazil's", {"pt-PT", "pt-Latn-PT", "pt"}, {}},
+        {"LANG=zh_CN", {"zh-CN", "zh-Hans-CN", "zh"}, ":/i18n/velmora_zh_CN.qm"},
+        {"traditional Chinese is not simplified", {"zh-TW", "zh-Hant-TW", "zh"}, {}},
+        {"LANG=fr_CA", {"fr-CA", "fr-Latn-CA", "fr"}, ":/i18n/velmora_fr.qm"},
         {"the C locale's list", {"C"}, {}},
         {"no list", {}, {}},
     };
@@ -63,11 +72,58 @@ TEST(TranslationsTest, TheFirstUiLanguageVelmoraSpeaksChoosesTheTranslation) {
 TEST(TranslationsTest, TheCLocaleAndRussianLoadNothing) {
     EXPECT_EQ(LoadTranslation(QLocale::c()), nullptr);
     EXPECT_EQ(LoadTranslation(QLocale(QLocale::Russian, QLocale::Russia)), nullptr);
-    EXPECT_EQ(LoadTranslation(QLocale(QLocale::French, QLocale::France)), nullptr);
+    EXPECT_EQ(LoadTranslation(QLocale(QLocale::Hungarian, QLocale::Hungary)), nullptr);
     const std::unique_ptr<QTranslator> german =
         LoadTranslation(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_NE(german, nullptr);
-    EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("Übernehmen"));
+    // «Принять» keeps the changes and closes: "OK", not "Übernehmen", which stays open.
+    EXPECT_EQ(german->translate("TForm2", "Принять"), QString::fromUtf8("OK"));
+}
+
+QStringList ShippedLanguages();
+
+// What a text field's context menu offers for copying, in the language of the translators
+// installed.
+QString CopyItem() {
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    // Undo, Redo, Cut, Copy: the first English test below holds the place.
+    int item = 0;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator() && ++item == 4)
+            return action->text();
+    return {};
+}
+
+TEST(TranslationsTest, QtsOwnTextsSpeakTheLanguageOfTheWindows) {
+    const QString qtFolder = QtTranslationsFolder();
+    EXPECT_EQ(CopyItem(), QStringLiteral("&Copy\t") +
+                              QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+    // Qt's English is Qt's own texts; the C locale keeps them whatever LANGUAGE says.
+    EXPECT_EQ(LoadQtTranslation(QLocale::c(), qtFolder), nullptr);
+    EXPECT_EQ(InterfaceLanguage(QLocale::c()), QString());
+    EXPECT_EQ(InterfaceLanguage(QLocale(QLocale::Russian, QLocale::Russia)), "ru");
+    EXPECT_EQ(InterfaceLanguage(QLocale(QLocale::German, QLocale::Austria)), "de");
+    EXPECT_EQ(LoadQtTranslation(QLocale(QLocale::English, QLocale::UnitedStates), qtFolder),
+              nullptr);
+    // A folder without Qt's files: the program's texts alone.
+    const TempFolder empty;
+    EXPECT_EQ(LoadQtTranslation(QLocale(QLocale::German), QString::fromStdString(empty.Path())),
+              nullptr);
+    const QString english = CopyItem();
+    for (const QString& language : QStringList{"ru"} + ShippedLanguages()) {
+        if (language == QLatin1String("en"))
+            continue;
+        SCOPED_TRACE(language.toStdString());
+        const std::unique_ptr<QTranslator> qt = LoadQtTranslation(QLocale(language), qtFolder);
+        ASSERT_NE(qt, nullptr) << "no qtbase_" << language.toStdString() << ".qm in "
+                               << qtFolder.toStdString();
+        QCoreApplication::installTranslator(qt.get());
+        const QString translated = CopyItem();
+        QCoreApplication::removeTranslator(qt.get());
+        EXPECT_FALSE(translated.isEmpty());
+        EXPECT_NE(translated, english);
+    }
 }
 
 // A text of a window, with the context its translation is looked up in.
@@ -79,11 +135,7 @@ struct WindowText {
 // The windows as they are built under one language: "ru" and "C" load no translation.
 class TranslatedWindows {
 public:
-    explicit TranslatedWindows(const QString& language) {
-        translator_ =
-            LoadTranslation(language == QLatin1String("C") ? QLocale::c() : QLocale(language));
-        if (translator_)
-            QCoreApplication::installTranslator(translator_.get());
+    explicit TranslatedWindows(const QString& language) : translation_(language) {
         form1 = std::make_unique<TForm1>(running);
         form2 = std::make_unique<TForm2>(running);
         aboutBox = std::make_unique<TAboutBox>();
@@ -92,13 +144,11 @@ public:
         aboutBox.reset();
         form2.reset();
         form1.reset();
-        if (translator_)
-            QCoreApplication::removeTranslator(translator_.get());
     }
     TranslatedWindows(const TranslatedWindows&) = delete;
     TranslatedWindows& operator=(const TranslatedWindows&) = delete;
 
-    bool Translated() const { return translator_ != nullptr; }
+    bool Translated() const { return translation_.Loaded(); }
 
     // Every text of the menu, the settings dialog and the about box that is translated: all
     // but the product's name and version in the about box.
@@ -130,7 +180,8 @@ public:
     std::unique_ptr<TAboutBox> aboutBox;
 
 private:
-    std::unique_ptr<QTranslator> translator_;
+    // Installed before the windows are built and removed after they go.
+    InstalledTranslation translation_;
 };
 
 QString u(const char* text) {
@@ -148,7 +199,8 @@ QStringList ShippedLanguages() {
 
 TEST(TranslationsTest, EveryShippedTranslationHasEveryText) {
     const QStringList languages = ShippedLanguages();
-    EXPECT_EQ(languages, QStringList({"de", "en"}));
+    EXPECT_EQ(languages, QStringList({"cs", "de", "en", "es", "fr", "it", "ja", "nl", "pl", "pt_BR",
+                                      "uk", "zh_CN"}));
     const TranslatedWindows written(QStringLiteral("C"));
     for (const QString& language : languages) {
         SCOPED_TRACE(language.toStdString());
@@ -201,11 +253,23 @@ struct TranslatedCase {
     const char* exit;
 };
 
-TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
+TEST(TranslationsTest, EveryLanguageTranslatesEveryTextButTheProductsName) {
     const std::vector<TranslatedCase> cases = {
         {"en_US", "Settings", "Accept", "Exit"},
-        {"de_DE", "Einstellungen", "Übernehmen", "Beenden"},
+        {"de_DE", "Einstellungen", "OK", "Beenden"},
+        {"fr_FR", "Paramètres", "OK", "Quitter"},
+        {"es_ES", "Ajustes", "Aceptar", "Salir"},
+        {"it_IT", "Impostazioni", "OK", "Esci"},
+        {"pt_BR", "Configurações", "OK", "Sair"},
+        {"pl_PL", "Ustawienia", "OK", "Zakończ"},
+        {"uk_UA", "Налаштування", "Гаразд", "Вийти"},
+        {"nl_NL", "Instellingen", "OK", "Afsluiten"},
+        {"cs_CZ", "Nastavení", "OK", "Ukončit"},
+        {"ja_JP", "設定", "OK", "終了"},
+        {"zh_CN", "设置", "确定", "退出"},
     };
+    const TranslatedWindows written(QStringLiteral("C"));
+    const std::vector<WindowText> russian = written.Texts();
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     for (const TranslatedCase& c : cases) {
         SCOPED_TRACE(c.language);
@@ -215,9 +279,19 @@ TEST(TranslationsTest, EnglishAndGermanTranslateEveryTextButTheProductsName) {
         EXPECT_EQ(windows.form1->PopupMenu1->Menu()->actions()[3]->text(), u(c.exit));
         EXPECT_EQ(windows.form2->windowTitle(), u(c.settings));
         EXPECT_EQ(windows.form2->SpeedButton1->text(), u(c.accept));
-        for (const WindowText& shown : windows.Texts())
-            EXPECT_FALSE(shown.text.isEmpty() || shown.text.contains(cyrillic))
-                << shown.context << ": " << shown.text.toStdString();
+        // Ukrainian is written in Cyrillic too, but in words of its own.
+        const std::vector<WindowText> shown = windows.Texts();
+        ASSERT_EQ(shown.size(), russian.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const QString& text = shown[i].text;
+            EXPECT_FALSE(text.isEmpty()) << shown[i].context;
+            if (QLatin1String(c.language) != QLatin1String("uk_UA")) {
+                EXPECT_FALSE(text.contains(cyrillic))
+                    << shown[i].context << ": " << text.toStdString();
+            } else {
+                EXPECT_NE(text, russian[i].text) << shown[i].context;
+            }
+        }
         // The titles and the product's name stay in every language.
         EXPECT_EQ(windows.form1->windowTitle(), "Velmora v1.1");
         EXPECT_EQ(windows.aboutBox->windowTitle(),
@@ -288,6 +362,10 @@ QString Clipped(const QWidget* control) {
 }
 
 TEST(TranslationsTest, EveryTextFitsItsControlInEveryLanguage) {
+    // Japanese and Chinese texts are measured in a font that has their characters, not as
+    // boxes (fonts-wqy-microhei in the run set).
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty());
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
     for (const QString& language : QStringList{"ru"} + ShippedLanguages()) {
         SCOPED_TRACE(language.toStdString());
         const TranslatedWindows windows(language);

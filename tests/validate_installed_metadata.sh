@@ -16,3 +16,21 @@ if grep -qE '^ *[EWIP]: ' <<<"$report"; then
     echo "appstreamcli has remarks on the installed tree" >&2
     exit 1
 fi
+# Every language of data/launcher in the launcher (its names, its action's too) and the metadata.
+desktop="$tree/usr/share/applications/org.velmora.velmora.desktop"
+metainfo="$tree/usr/share/metainfo/org.velmora.velmora.metainfo.xml"
+desktop-file-validate "$desktop"
+for ini in "$(dirname "$0")"/../data/launcher/*.ini; do
+    lang=$(basename "$ini" .ini)
+    for key in "Name\\[$lang\\]" "GenericName\\[$lang\\]" "Comment\\[$lang\\]" "Keywords\\[$lang\\]"; do
+        grep -q "^$key=" "$desktop" || { echo "the launcher lacks $key" >&2; exit 1; }
+    done
+    [[ $(grep -c "^Name\\[$lang\\]=" "$desktop") -eq 2 ]] ||
+        { echo "the launcher's action lacks its $lang name" >&2; exit 1; }
+    for tag in name summary p; do
+        grep -q "<$tag xml:lang=\"$lang\">" "$metainfo" ||
+            { echo "the metadata lacks <$tag> in $lang" >&2; exit 1; }
+    done
+done
+[[ $(ls "$(dirname "$0")"/../data/launcher/*.ini | wc -l) -ge 11 ]] ||
+    { echo "fewer languages than shipped" >&2; exit 1; }

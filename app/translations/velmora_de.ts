@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Принять</source>
-        <translation>Übernehmen</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Отмена</source>

@@ -66,9 +66,6 @@ TApplication::~TApplication() {
     current = nullptr;
 }
 
-QString TApplication::Title() const {
-    return platform::ApplicationTitle();
-}
 void TApplication::SetTitle(const QString& title) {
     platform::SetApplicationTitle(title);
 }

@@ -16,7 +16,6 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    QString Title() const;
     void SetTitle(const QString& title);
 
     // Takes every visible stay-on-top window of the program out of the above layer and

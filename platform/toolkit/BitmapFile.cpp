@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <cstdint>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,13 @@ bool headerAcceptable(const QByteArray& head, std::uint64_t fileSize) {
 
 } // namespace
 
+// A file written since has a new modification or change time, one replaced another inode.
+TBitmap::TFileIdentity TBitmap::identityOf(const struct stat& info) {
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 void TBitmap::LoadFromFile(const std::string& path) {
     // The path goes to the system as the bytes it is; a text conversion could alter a name
     // that is not valid UTF-8.
@@ -85,13 +93,30 @@ void TBitmap::LoadFromFile(const std::string& path) {
     // Only the BMP reader may look at the data, whatever else it might hold.
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic("Bitmap image is not valid");
-    SetImage(image);
+    // Handed over, so that the decoded picture is the only full copy at any time.
+    SetImage(std::move(image));
+    source_ = identityOf(info);
+    sourceKey_ = Key();
+    // The reader's buffers and the picture's decoded form are gone now; the free pages they
+    // leave between the heap's live blocks would stay resident for the clock's whole run.
+    ::malloc_trim(0);
+}
+
+bool TBitmap::HoldsFile(const std::string& path) const {
+    struct stat info {};
+    return sourceKey_ != 0 && Key() == sourceKey_ && !path.empty() &&
+           ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && identityOf(info) == source_;
 }
 
 void LoadPictureFromFile(TBitmap& picture, const std::string& path) {
+    CheckPictureExtension(path);
+    picture.LoadFromFile(path);
+}
+
+void CheckPictureExtension(const std::string& path) {
     const auto dot = path.find_last_of("./");
     std::string extension;
     if (dot != std::string::npos && path[dot] == '.')
@@ -101,5 +126,4 @@ void LoadPictureFromFile(TBitmap& picture, const std::string& path) {
         c = AsciiLower(c);
     if (lower != "bmp")
         throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
-    picture.LoadFromFile(path);
 }

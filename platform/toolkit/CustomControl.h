@@ -35,7 +35,6 @@ public:
     void SetTop(int value) { SetBounds(left_, value, width_, height_); }
     void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
     void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
-    TRect ClientRect() const { return {0, 0, width_, height_}; }
 
     // Moves and sizes the control; the one place every position or size change goes through.
     virtual void SetBounds(int left, int top, int width, int height);

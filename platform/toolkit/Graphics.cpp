@@ -6,11 +6,14 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Which boundary pixels the shapes take. A pixel (x, y) is the unit square whose centre is
 // (x + 0.5, y + 0.5) in the coordinates of rectangles and boxes, so that a box (l, t, r, b)
@@ -136,6 +139,59 @@ struct TCanvas::Edge {
     FloorStepper Crossing;
 };
 
+inline TUnderlay::Tile& TUnderlay::tileAt(std::int32_t& slot) {
+    if (slot == 0) [[unlikely]]
+        newTile(slot);
+    return tiles_[std::size_t(slot - 1)];
+}
+
+void TUnderlay::newTile(std::int32_t& slot) {
+    if (free_.empty()) {
+        tiles_.emplace_back();
+        slot = static_cast<std::int32_t>(tiles_.size());
+    } else {
+        slot = free_.back() + 1;
+        free_.pop_back();
+    }
+    ++used_;
+}
+
+inline void TUnderlay::keepPixel(const QRgb* row, int x, int y) {
+    // Within the image, as the canvas's surface is the image this underlay is for.
+    const auto ux = static_cast<unsigned>(x);
+    const auto uy = static_cast<unsigned>(y);
+    if (ux >= unsigned(width_) || uy >= unsigned(height_))
+        return;
+    Tile& tile = tileAt(index_[std::size_t(uy >> 3) * std::size_t(columns_) + (ux >> 3)]);
+    const std::uint64_t bit = std::uint64_t{1} << ((uy & 7) << 3 | (ux & 7));
+    if (tile.Kept & bit)
+        return;
+    tile.Kept |= bit;
+    tile.Values[(uy & 7) << 3 | (ux & 7)] = row[x];
+}
+
+void TUnderlay::keep(const QRgb* row, int y, int x0, int x1) {
+    if (y < 0 || y >= height_)
+        return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    const std::size_t tileRow = std::size_t(y / 8) * std::size_t(columns_);
+    const int shift = (y % 8) * 8;
+    for (int x = x0; x <= x1;) {
+        const int column = x / 8;
+        const int last = std::min(x1, column * 8 + 7);
+        Tile& tile = tileAt(index_[tileRow + std::size_t(column)]);
+        const unsigned span = (2u << (last - column * 8)) - (1u << (x - column * 8));
+        const std::uint64_t fresh = (std::uint64_t{span} << shift) & ~tile.Kept;
+        tile.Kept |= fresh;
+        for (std::uint64_t bits = fresh; bits != 0; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            tile.Values[std::size_t(bit)] = row[column * 8 + bit % 8];
+        }
+        x = last + 1;
+    }
+}
+
 TCanvas::TCanvas(QImage* target) : image_(target) {}
 TCanvas::~TCanvas() = default;
 
@@ -180,15 +236,22 @@ void TCanvas::span(const Surface& s, int y, int x0, int x1, QRgb rgb) const {
     x1 = std::min(x1, s.Area.Right - 1);
     if (clipped_ && !clipRow(y, x0, x1))
         return;
-    if (x0 <= x1)
-        std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
+    if (x0 > x1)
+        return;
+    if (underlay_)
+        underlay_->keep(s.Row(y), y, x0, x1);
+    std::fill(s.Row(y) + x0, s.Row(y) + x1 + 1, rgb);
 }
 
 inline void TCanvas::plot(const Surface& s, int x, int y, QRgb rgb) const {
-    if (clipped_)
+    if (clipped_) {
         span(s, y, x, x, rgb);
-    else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right)
-        s.Row(y)[x] = rgb;
+    } else if (y >= s.Area.Top && y < s.Area.Bottom && x >= s.Area.Left && x < s.Area.Right) {
+        QRgb* row = s.Row(y);
+        if (underlay_)
+            underlay_->keepPixel(row, x, y);
+        row[x] = rgb;
+    }
 }
 
 void TCanvas::line(const Surface& s, TPoint a, TPoint b, QRgb rgb) const {
@@ -345,7 +408,57 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
     if (picture.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
+    if (picture.Packed())
+        stretchPacked(rect, picture);
+    else
+        blit(rect, picture.Image(), {0, 0, picture.Width(), picture.Height()});
+}
+
+// The stretch of blit, read from a compressed picture's chunks: each source row that a
+// target row samples is gathered once, so nothing of the picture is unpacked whole.
+void TCanvas::stretchPacked(const TRect& dest, const TBitmap& picture) {
+    const Surface s = surface();
+    if (!s.Bits)
+        return;
+    const long long dw = dest.Width();
+    const long long dh = dest.Height();
+    const long long sw = picture.Width();
+    const long long sh = picture.Height();
+    const int firstColumn = std::max(dest.Left, s.Area.Left);
+    const int lastColumn = std::min(dest.Right, s.Area.Right) - 1;
+    const int top = std::max(dest.Top, s.Area.Top);
+    const int bottom = std::min(dest.Bottom, s.Area.Bottom);
+    if (firstColumn > lastColumn || top >= bottom)
+        return;
+    const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+    if (sourceColumns_.size() < columns)
+        sourceColumns_.resize(columns);
+    if (sampledRow_.size() < columns)
+        sampledRow_.resize(columns);
+    FloorStepper column(static_cast<long long>(firstColumn) - dest.Left, 2 * sw, sw, 2 * dw);
+    for (std::size_t i = 0; i < columns; ++i, column.Next())
+        sourceColumns_[i] = static_cast<int>(column.Value());
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    long long sampled = -1;
+    for (int y = top; y < bottom; ++y) {
+        const long long sy = (2 * (static_cast<long long>(y) - dest.Top) + 1) * sh / (2 * dh);
+        int x0 = firstColumn;
+        int x1 = lastColumn;
+        if (sy >= sh || !clipRow(y, x0, x1))
+            continue;
+        if (sy != sampled) {
+            const std::size_t row = static_cast<std::size_t>(sy) * static_cast<std::size_t>(sw);
+            for (std::size_t i = 0; i < columns; ++i) {
+                const uchar* p = picture.chunkPixel(
+                    row + static_cast<std::size_t>(sourceColumns_[i]), chunk, which);
+                sampledRow_[i] = qRgb(p[0], p[1], p[2]);
+            }
+            sampled = sy;
+        }
+        std::copy(sampledRow_.begin() + (x0 - firstColumn),
+                  sampledRow_.begin() + (x1 - firstColumn + 1), s.Row(y) + x0);
+    }
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
@@ -449,6 +562,78 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
             const int sx = map[x];
             if (sx >= 0)
                 to[x] = from[sx];
+        }
+    }
+}
+
+void TUnderlay::Reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    columns_ = (width_ + 7) / 8;
+    index_.assign(std::size_t(columns_) * std::size_t((height_ + 7) / 8), 0);
+    tiles_.clear();
+    free_.clear();
+    used_ = 0;
+}
+
+void TUnderlay::Restore(TCanvas& canvas, std::span<const TRect> rects) {
+    if (used_ == 0 || rects.empty())
+        return;
+    const TCanvas::Surface s = canvas.surface();
+    if (!s.Bits || s.Width != width_ || s.Height != height_)
+        return;
+    for (const TRect& given : rects) {
+        const TRect r = IntersectRect(normalised(given), {0, 0, width_, height_});
+        if (r.Width() <= 0 || r.Height() <= 0)
+            continue;
+        for (int ty = r.Top / 8; ty <= (r.Bottom - 1) / 8; ++ty) {
+            // The rows of the tile inside the rectangle.
+            const int top = std::max(r.Top, ty * 8) - ty * 8;
+            const int bottom = std::min(r.Bottom, ty * 8 + 8) - ty * 8;
+            const std::uint64_t rows =
+                (bottom == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bottom)) - 1) &
+                ~((std::uint64_t{1} << (8 * top)) - 1);
+            for (int tx = r.Left / 8; tx <= (r.Right - 1) / 8; ++tx) {
+                std::int32_t& slot =
+                    index_[std::size_t(ty) * std::size_t(columns_) + std::size_t(tx)];
+                if (slot == 0)
+                    continue;
+                Tile& tile = tiles_[std::size_t(slot - 1)];
+                const int left = std::max(r.Left, tx * 8) - tx * 8;
+                const int right = std::min(r.Right, tx * 8 + 8) - tx * 8;
+                const std::uint64_t columns =
+                    ((2u << (right - 1)) - (1u << left)) * 0x0101010101010101ull;
+                const std::uint64_t back = tile.Kept & rows & columns;
+                for (std::uint64_t bits = back; bits != 0; bits &= bits - 1) {
+                    const int bit = std::countr_zero(bits);
+                    s.Row(ty * 8 + bit / 8)[tx * 8 + bit % 8] = tile.Values[std::size_t(bit)];
+                }
+                tile.Kept &= ~back;
+                if (tile.Kept == 0) {
+                    free_.push_back(slot - 1);
+                    slot = 0;
+                    --used_;
+                }
+            }
+        }
+    }
+}
+
+void TUnderlay::RestoreAll(QImage& image) const {
+    if (used_ == 0 || image.width() != width_ || image.height() != height_)
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (std::size_t i = 0; i < index_.size(); ++i) {
+        if (index_[i] == 0)
+            continue;
+        const Tile& tile = tiles_[std::size_t(index_[i] - 1)];
+        const int tx = static_cast<int>(i % std::size_t(columns_));
+        const int ty = static_cast<int>(i / std::size_t(columns_));
+        for (std::uint64_t kept = tile.Kept; kept != 0; kept &= kept - 1) {
+            const int bit = std::countr_zero(kept);
+            reinterpret_cast<QRgb*>(bits + (ty * 8 + bit / 8) * stride)[tx * 8 + bit % 8] =
+                tile.Values[std::size_t(bit)];
         }
     }
 }
@@ -577,51 +762,308 @@ void TBitmap::SetSize(int width, int height) {
         resized.fill(Qt::white);
         image_ = std::move(resized);
     }
+    clearChunks();
     width_ = width;
     height_ = height;
 }
+
+namespace {
+
+// A compressed picture is a stream of 3-byte pixels, row after row, cut into chunks of this
+// many pixels, each compressed alone: a stretch unpacks only the chunks that hold the pixels
+// it samples, one at a time, however wide or tall the picture. A chunk's 128 KiB reach the
+// threshold at which the program's allocator maps memory apart, so every buffer that unpacks
+// one is given back whole when freed instead of staying in the heap.
+constexpr std::size_t chunkPixels = 43691;
+
+// Keys of compressed pictures: below zero, where no image's cache key lies.
+qint64 nextChunksKey() {
+    static qint64 last = 0;
+    return --last;
+}
+
+// Calls take(pixels, count) for runs of at most a chunk's pixels of a picture of any format,
+// row after row, as 32-bit pixels, until it answers false: converted a piece at a time, so a
+// picture of few bytes a pixel never costs its 32-bit form whole, and Qt converts no image large
+// enough to start its pool of threads, which then stays for half a minute.
+template <class Take> void forEachRun(const QImage& image, Take take) {
+    const int width = image.width();
+    const bool wide = image.format() == QImage::Format_RGB32;
+    const int columns = static_cast<int>(std::min<std::size_t>(std::size_t(width), chunkPixels));
+    const int rows = std::max(1, static_cast<int>(chunkPixels) / std::max(width, 1));
+    for (int y = 0; y < image.height(); y += rows) {
+        const int count = std::min(rows, image.height() - y);
+        for (int x = 0; x < width; x += columns) {
+            const int run = std::min(columns, width - x);
+            QImage piece;
+            if (!wide) {
+                piece = image.copy(x, y, run, count).convertToFormat(QImage::Format_RGB32);
+                if (piece.isNull())
+                    throw EOutOfResources("Out of system resources");
+            }
+            for (int r = 0; r < count; ++r) {
+                const auto* from =
+                    wide ? reinterpret_cast<const QRgb*>(image.constScanLine(y + r)) + x
+                         : reinterpret_cast<const QRgb*>(piece.constScanLine(r));
+                if (!take(from, run))
+                    return;
+            }
+        }
+    }
+}
+
+} // namespace
 
 void TBitmap::Assign(const TBitmap* source) {
     if (source == this)
         return;
     if (!source) {
         image_ = QImage();
+        clearChunks();
         width_ = height_ = 0;
         return;
     }
-    image_ = source->image_.copy();
+    if (source->chunksCurrent()) {
+        // The compressed chunks are shared, never written.
+        image_ = QImage();
+        chunks_ = source->chunks_;
+        chunksKey_ = nextChunksKey();
+        unpackedKey_ = 0;
+    } else {
+        image_ = source->image_.copy();
+        clearChunks();
+    }
     width_ = source->width_;
     height_ = source->height_;
 }
 
-void TBitmap::SetImage(const QImage& image) {
-    // To 3 bytes a pixel, dropping any alpha as the canvas always has. Other formats go through
-    // 32 bits a strip of rows at a time: converted whole, a small file of a large picture (run
-    // lengths, few colours) would cost its 32-bit picture besides the packed one, and Qt would
-    // convert an image this large in a pool of threads, which then stay for half a minute.
-    QImage packed(image.size(), QImage::Format_RGB888);
-    if (packed.isNull() && !image.isNull())
-        throw EOutOfResources("Out of system resources");
-    const bool wide = image.format() == QImage::Format_RGB32;
-    const int stripRows = std::max(1, 65536 / std::max(image.width(), 1));
-    QImage strip;
-    for (int y = 0; y < image.height(); ++y) {
-        if (!wide && y % stripRows == 0) {
-            const int rows = std::min(stripRows, image.height() - y);
-            strip = image.copy(0, y, image.width(), rows).convertToFormat(QImage::Format_RGB32);
-            if (strip.isNull())
-                throw EOutOfResources("Out of system resources");
+bool TBitmap::compress(const QImage& image) {
+    const std::size_t pixels = std::size_t(image.width()) * std::size_t(image.height());
+    const std::size_t raw = 3 * pixels;
+    std::vector<QByteArray> chunks;
+    chunks.reserve((pixels + chunkPixels - 1) / chunkPixels);
+    std::vector<uchar> pending(3 * chunkPixels);
+    std::size_t filled = 0;
+    std::size_t done = 0;
+    std::size_t packed = 0;
+    bool pays = true;
+    auto flush = [&] {
+        // The default level: the shipped skins pack to three quarters of what the fastest
+        // gives, for about 3 ms more at a load.
+        const QByteArray compressed = qCompress(pending.data(), qsizetype(filled), 6);
+        // Copied out of the buffer of the size of the input that qCompress allocated.
+        QByteArray chunk(compressed.constData(), compressed.size());
+        done += filled;
+        packed += std::size_t(chunk.size());
+        filled = 0;
+        chunks.push_back(std::move(chunk));
+        // A picture that will not pack to a quarter is given up once a megabyte of it shows
+        // so, having cost little.
+        if (packed > raw / 4 || (done >= (std::size_t{1} << 20) && 4 * packed > done))
+            pays = false;
+    };
+    try {
+        if (image.format() == QImage::Format_RGB888) {
+            // Already 3 bytes a pixel: the rows are the stream, less their padding.
+            const std::size_t row = 3 * std::size_t(image.width());
+            for (int y = 0; y < image.height() && pays; ++y) {
+                const uchar* from = image.constScanLine(y);
+                for (std::size_t at = 0; at < row && pays;) {
+                    const std::size_t n = std::min(row - at, pending.size() - filled);
+                    std::memcpy(pending.data() + filled, from + at, n);
+                    filled += n;
+                    at += n;
+                    if (filled == pending.size())
+                        flush();
+                }
+            }
+        } else {
+            forEachRun(image, [&](const QRgb* from, int count) {
+                for (int x = 0; x < count && pays; ++x) {
+                    uchar* to = pending.data() + filled;
+                    to[0] = static_cast<uchar>(qRed(from[x]));
+                    to[1] = static_cast<uchar>(qGreen(from[x]));
+                    to[2] = static_cast<uchar>(qBlue(from[x]));
+                    filled += 3;
+                    if (filled == pending.size())
+                        flush();
+                }
+                return pays;
+            });
         }
-        const auto* from = reinterpret_cast<const QRgb*>(wide ? image.constScanLine(y)
-                                                              : strip.constScanLine(y % stripRows));
-        uchar* to = packed.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, to += 3) {
-            to[0] = static_cast<uchar>(qRed(from[x]));
-            to[1] = static_cast<uchar>(qGreen(from[x]));
-            to[2] = static_cast<uchar>(qBlue(from[x]));
-        }
+        if (pays && filled > 0)
+            flush();
+    } catch (const std::bad_alloc&) {
+        pays = false;
     }
-    image_ = std::move(packed);
+    if (!pays)
+        return false;
+    image_ = QImage();
+    chunks_ = std::move(chunks);
+    chunksKey_ = nextChunksKey();
+    unpackedKey_ = 0;
+    width_ = image.width();
+    height_ = image.height();
+    return true;
+}
+
+void TBitmap::pack(QImage image) {
+    // Other layouts go through 32 bits a piece at a time.
+    if (image.format() != QImage::Format_RGB888) {
+        QImage packed(image.size(), QImage::Format_RGB888);
+        if (packed.isNull() && !image.isNull())
+            throw EOutOfResources("Out of system resources");
+        int y = 0;
+        int x = 0;
+        forEachRun(image, [&](const QRgb* from, int count) {
+            uchar* to = packed.scanLine(y) + 3 * x;
+            for (int i = 0; i < count; ++i, to += 3) {
+                to[0] = static_cast<uchar>(qRed(from[i]));
+                to[1] = static_cast<uchar>(qGreen(from[i]));
+                to[2] = static_cast<uchar>(qBlue(from[i]));
+            }
+            x += count;
+            if (x == packed.width()) {
+                x = 0;
+                ++y;
+            }
+            return true;
+        });
+        image = std::move(packed);
+    }
+    clearChunks();
+    image_ = std::move(image);
     width_ = image_.width();
     height_ = image_.height();
+}
+
+void TBitmap::SetImage(const QImage& image) {
+    if (image.isNull() || !compress(image))
+        pack(image);
+}
+
+namespace {
+
+// A 32-bit picture that no one else holds, packed to 3 bytes a pixel in its own memory, whose
+// last quarter is given back to the system. Qt's own conversion does the same, but in a pool
+// of threads that then stays for half a minute.
+QImage packInPlace(QImage image) {
+    const int width = image.width();
+    const int height = image.height();
+    uchar* base = image.bits();
+    const qsizetype wide = image.bytesPerLine();
+    const qsizetype packed = (3 * qsizetype(width) + 3) / 4 * 4;
+    // Each pixel is read before its 3 bytes are written, at or before where it was.
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(base + y * wide);
+        uchar* to = base + y * packed;
+        for (int x = 0; x < width; ++x, to += 3) {
+            const QRgb pixel = from[x];
+            to[0] = static_cast<uchar>(qRed(pixel));
+            to[1] = static_cast<uchar>(qGreen(pixel));
+            to[2] = static_cast<uchar>(qBlue(pixel));
+        }
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto used = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(packed * height);
+    const auto end = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(image.sizeInBytes());
+    const std::uintptr_t first = (used + page - 1) / page * page;
+    const std::uintptr_t last = end / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    // The memory stays the original image's, which the packed one keeps until it goes.
+    auto* owner = new QImage(std::move(image));
+    return QImage(
+        base, width, height, packed, QImage::Format_RGB888,
+        [](void* info) { delete static_cast<QImage*>(info); }, owner);
+}
+
+} // namespace
+
+void TBitmap::SetImage(QImage&& image) {
+    // A 32-bit picture handed over whole is packed in its own memory first, so that trying
+    // to compress it never costs more than it did decoded.
+    if ((image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
+        image.isDetached())
+        image = packInPlace(std::move(image));
+    if (image.isNull() || !compress(image))
+        pack(std::move(image));
+}
+
+void TBitmap::clearChunks() {
+    chunks_.clear();
+    chunksKey_ = 0;
+    unpackedKey_ = 0;
+}
+
+bool TBitmap::chunksCurrent() const {
+    // Unpacked pixels that were drawn on since have a new cache key.
+    return !chunks_.empty() && (image_.isNull() || image_.cacheKey() == unpackedKey_);
+}
+
+const QImage& TBitmap::Image() const {
+    if (!image_.isNull() || chunks_.empty())
+        return image_;
+    QImage unpacked(width_, height_, QImage::Format_RGB888);
+    if (unpacked.isNull())
+        throw EOutOfResources("Out of system resources");
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    for (int y = 0; y < height_; ++y) {
+        uchar* to = unpacked.scanLine(y);
+        const std::size_t first = std::size_t(y) * std::size_t(width_);
+        for (int x = 0; x < width_;) {
+            const uchar* from = chunkPixel(first + std::size_t(x), chunk, which);
+            const std::size_t left = chunkPixels - (first + std::size_t(x)) % chunkPixels;
+            const int run = static_cast<int>(std::min<std::size_t>(left, std::size_t(width_ - x)));
+            std::memcpy(to + 3 * x, from, 3 * std::size_t(run));
+            x += run;
+        }
+    }
+    image_ = std::move(unpacked);
+    unpackedKey_ = image_.cacheKey();
+    return image_;
+}
+
+QRgb TBitmap::Pixel(int x, int y) const {
+    if (!Packed())
+        return image_.pixel(x, y);
+    QByteArray chunk;
+    std::size_t which = SIZE_MAX;
+    const uchar* p =
+        chunkPixel(std::size_t(y) * std::size_t(width_) + std::size_t(x), chunk, which);
+    return qRgb(p[0], p[1], p[2]);
+}
+
+TCanvas& TBitmap::Canvas() {
+    Image();
+    return canvas_;
+}
+
+qint64 TBitmap::Key() const {
+    if (Empty())
+        return 0;
+    return chunksCurrent() ? chunksKey_ : image_.cacheKey();
+}
+
+void TBitmap::Release() {
+    if (chunksCurrent())
+        image_ = QImage();
+    else
+        clearChunks();
+}
+
+const uchar* TBitmap::chunkPixel(std::size_t index, QByteArray& unpacked,
+                                 std::size_t& which) const {
+    const std::size_t chunk = index / chunkPixels;
+    if (chunk != which) {
+        unpacked = qUncompress(chunks_[chunk]);
+        const std::size_t expected =
+            3 *
+            std::min(chunkPixels, std::size_t(width_) * std::size_t(height_) - chunk * chunkPixels);
+        if (std::size_t(unpacked.size()) != expected)
+            throw EOutOfResources("Out of system resources");
+        which = chunk;
+    }
+    return reinterpret_cast<const uchar*>(unpacked.constData()) + 3 * (index % chunkPixels);
 }

@@ -1,5 +1,7 @@
 #include "PopupMenu.h"
 
+#include "Desktop.h"
+
 #include <QMenu>
 
 TPopupMenu::~TPopupMenu() {
@@ -29,5 +31,7 @@ QMenu* TPopupMenu::Menu() {
 }
 
 void TPopupMenu::Popup(const QPoint& at) {
-    Menu()->exec(at);
+    QMenu* menu = Menu();
+    if (!platform::Desktop().RunMenu(menu, at))
+        menu->exec(at);
 }

@@ -12,8 +12,16 @@ namespace platform {
 bool DesktopPlacesClock(const QString& platformName, bool waylandSession,
                         const QString& xWindowManager);
 
+// Whether a drag of the clock must go through the compositor's own move: weston's X window
+// manager places a window where it first maps and moves it only in a move it started.
+bool CompositorMovesClock(const QString& platformName, bool waylandSession,
+                          const QString& xWindowManager);
+
 // The text that tells the user so; the compositor's name when it is known.
 QString CannotPlaceClockMessage(const QString& xWindowManager);
+
+// Whether the program runs in a Wayland session (through XWayland or not).
+bool WaylandSession();
 
 // Once the event loop runs: where this desktop cannot place the clock, says so once in the
 // error box rather than leaving the user to wonder at a framed square.

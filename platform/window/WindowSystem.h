@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QWidget;
 
 namespace platform {
@@ -63,6 +64,12 @@ public:
     virtual std::optional<QPoint> ScreenPosition(const QWidget* window) const = 0;
     // The name the desktop's window manager gives itself; empty when unknown.
     virtual QString WindowManagerName() const = 0;
+    // Where the pointer is on the screen, for a backend that hands Qt the pointer's events
+    // itself; nothing where Qt knows it.
+    virtual std::optional<QPoint> PointerPosition() const { return std::nullopt; }
+    // Shows a menu of a window's as the window system's own, at a screen position, and
+    // returns once it has closed, the chosen item triggered; false: Qt shows it.
+    virtual bool RunMenu(QMenu*, const QPoint&) { return false; }
 };
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "CompositorWatch.h"
 
+#include "EventDoor.h"
 #include "X11Connection.h"
 
-#include <QGuiApplication>
 #include <string>
 #include <xcb/composite.h>
 #include <xcb/shape.h>
@@ -29,7 +29,7 @@ constexpr int RedirectionLimitMs = 3000;
 
 CompositorWatch::CompositorWatch(Connection& connection, xcb_window_t root,
                                  std::function<void(bool)> changed)
-    : c_(connection.get()), root_(root), changed_(std::move(changed)) {
+    : x_(connection), c_(connection.get()), root_(root), changed_(std::move(changed)) {
     poll_.setInterval(PollMs);
     QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber(c_, root));
@@ -58,7 +58,13 @@ CompositorWatch::CompositorWatch(Connection& connection, xcb_window_t root,
                 XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                     XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                     XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-            qGuiApp->installNativeEventFilter(this);
+            // Qt follows selections of its own through the same events.
+            watch_ = connection.Events().Watch(
+                static_cast<std::uint8_t>(firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY),
+                EventDoor::AnyWindow, [this](xcb_generic_event_t* event) {
+                    selectionChanged(event);
+                    return false;
+                });
         }
     }
     // Asked after the selection is watched, so no change falls between the two.
@@ -70,19 +76,14 @@ CompositorWatch::CompositorWatch(Connection& connection, xcb_window_t root,
 }
 
 CompositorWatch::~CompositorWatch() {
-    if (firstEvent_ && qGuiApp)
-        qGuiApp->removeNativeEventFilter(this);
+    if (watch_)
+        x_.Events().Leave(watch_);
     endProbe();
     xcb_flush(c_);
 }
 
-bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
-        return false;
-    auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(event);
+void CompositorWatch::selectionChanged(const xcb_generic_event_t* event) {
+    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
     if (notify->selection == selection_) {
         if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
             notify->owner != XCB_WINDOW_NONE) {
@@ -93,8 +94,6 @@ bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* messa
             update(false);
         }
     }
-    // Qt follows selections of its own through the same events.
-    return false;
 }
 
 void CompositorWatch::awaitRedirection() {

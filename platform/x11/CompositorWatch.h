@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
@@ -15,19 +14,18 @@ class Connection;
 // A new owner counts once it has redirected the root's children: a compositor takes the
 // selection some time before it composites, and a window that counted on it in between would
 // show its see-through pixels black.
-class CompositorWatch final : public QAbstractNativeEventFilter {
+class CompositorWatch final {
 public:
     // Watches the screen whose root window is root; changed runs whenever the answer changes.
     CompositorWatch(Connection& connection, xcb_window_t root, std::function<void(bool)> changed);
-    ~CompositorWatch() override;
+    ~CompositorWatch();
     CompositorWatch(const CompositorWatch&) = delete;
     CompositorWatch& operator=(const CompositorWatch&) = delete;
 
     bool Runs() const { return runs_; }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
-
 private:
+    void selectionChanged(const xcb_generic_event_t* event);
     void update(bool runs);
     // Waits, polling, until the root's children are redirected.
     void awaitRedirection();
@@ -35,12 +33,15 @@ private:
     bool redirected() const;
     void endProbe();
 
+    Connection& x_;
     xcb_connection_t* c_;
     xcb_window_t root_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
     // The first XFixes event code; 0 where the server has no XFixes and only the state at
     // start counts.
     std::uint8_t firstEvent_ = 0;
+    // Its place at the connection's event door.
+    int watch_ = 0;
     bool composite_ = false;
     bool runs_ = false;
     bool constructed_ = false;

@@ -1,8 +1,8 @@
 #include "HoleWindow.h"
 
+#include "EventDoor.h"
 #include "X11Connection.h"
 
-#include <QGuiApplication>
 #include <xcb/shape.h>
 #include <xcb/xinput.h>
 
@@ -11,20 +11,23 @@ namespace platform::x11 {
 HoleWindow::HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t root)
     : x_(connection), c_(connection.get()), window_(window), root_(root) {
     // The stacking of the window manager's frames shows only in the root's substructure
-    // events; Qt's own selection on the root is kept.
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, root_), nullptr));
-    rootMask_ = attributes ? attributes->your_event_mask : 0u;
-    const std::uint32_t mask[] = {rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
-    qGuiApp->installNativeEventFilter(this);
+    // events.
+    EventDoor& door = x_.Events();
+    door.SelectOnRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    for (const std::uint8_t type :
+         {XCB_GE_GENERIC, XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE, XCB_MOTION_NOTIFY,
+          XCB_CONFIGURE_NOTIFY, XCB_MAP_NOTIFY, XCB_UNMAP_NOTIFY, XCB_REPARENT_NOTIFY,
+          XCB_DESTROY_NOTIFY, XCB_CIRCULATE_NOTIFY, XCB_GRAVITY_NOTIFY})
+        watches_.push_back(
+            door.Watch(type, EventDoor::AnyWindow,
+                       [this](xcb_generic_event_t* event) { return onEvent(event); }));
 }
 
 HoleWindow::~HoleWindow() {
-    if (qGuiApp)
-        qGuiApp->removeNativeEventFilter(this);
-    const std::uint32_t mask[] = {rootMask_};
-    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, mask);
+    EventDoor& door = x_.Events();
+    for (const int watch : watches_)
+        door.Leave(watch);
+    door.DeselectOnRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     destroy();
     xcb_flush(c_);
 }
@@ -35,7 +38,7 @@ bool HoleWindow::onlyOurs(const xcb_generic_event_t* event) const {
     // Qt never asked for these: left to it, a configure event of the root's looks like a
     // change of the screens.
     return e->event == root_ && e->window != root_ &&
-           !(rootMask_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+           !x_.Events().QtSelectsOnRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void HoleWindow::destroy() {
@@ -195,11 +198,8 @@ void HoleWindow::Follow() {
     xcb_flush(c_);
 }
 
-bool HoleWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    const auto type = event->response_type & 0x7F;
+bool HoleWindow::onEvent(xcb_generic_event_t* event) {
+    const auto type = EventDoor::TypeOf(event);
     if (hole_ == XCB_WINDOW_NONE)
         return type >= XCB_DESTROY_NOTIFY && type <= XCB_CIRCULATE_NOTIFY && onlyOurs(event);
     switch (type) {

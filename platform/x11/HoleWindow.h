@@ -2,7 +2,6 @@
 
 #include "KeyShape.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QSize>
 #include <vector>
 #include <xcb/xcb.h>
@@ -15,7 +14,7 @@ class Connection;
 // holes (the hands over them), kept exactly at the window's place and directly next to it, so
 // that the window's own shape never changes. Presses on its pixels, and the pointer's entering
 // and leaving them, reach the window, as they do on a colour key's other pixels.
-class HoleWindow final : public QAbstractNativeEventFilter {
+class HoleWindow final {
 public:
     enum class Kind {
         // Shows those pixels from the window's pixmap, directly below the window, seen
@@ -28,7 +27,7 @@ public:
 
     // For the window (a top-level of Qt's) on the screen whose root is root.
     HoleWindow(Connection& connection, xcb_window_t window, xcb_window_t root);
-    ~HoleWindow() override;
+    ~HoleWindow();
     HoleWindow(const HoleWindow&) = delete;
     HoleWindow& operator=(const HoleWindow&) = delete;
 
@@ -51,9 +50,9 @@ public:
     // The shape that says which pixels are its own: bounding or input.
     std::uint8_t ShapeKind() const;
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
-
 private:
+    // An event from the connection's door; true when only this asked for it.
+    bool onEvent(xcb_generic_event_t* event);
     // The window's ancestor that is a child of the root: the frame a window manager put it in.
     xcb_window_t topOf(xcb_window_t w) const;
     void restack();
@@ -75,8 +74,8 @@ private:
     bool startsEmpty_ = true;
     // The XInput extension's events, where the server has it.
     std::uint8_t xiOpcode_ = 0;
-    // What the program selected on the root before.
-    std::uint32_t rootMask_ = 0;
+    // Its places at the connection's event door.
+    std::vector<int> watches_;
 };
 
 } // namespace platform::x11

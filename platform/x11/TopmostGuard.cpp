@@ -1,5 +1,6 @@
 #include "TopmostGuard.h"
 
+#include "EventDoor.h"
 #include "X11Connection.h"
 
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -26,7 +26,7 @@ template <class T> x11::Reply<T> reply(T* value) {
 // clears it.
 class TopmostGuard final : public QObject {
 public:
-    static TopmostGuard* instance() {
+    static TopmostGuard* instance(x11::Connection& connection) {
         static QPointer<TopmostGuard> guard;
         static bool tried = false;
         if (!guard && !tried && qGuiApp &&
@@ -36,7 +36,7 @@ public:
             if (xcb_connection_has_error(c))
                 xcb_disconnect(c);
             else
-                guard = new TopmostGuard(c);
+                guard = new TopmostGuard(c, connection.Atom("_NET_SUPPORTING_WM_CHECK"));
         }
         return guard;
     }
@@ -112,7 +112,7 @@ public:
     void readEvents() {
         bool restacked = false;
         while (auto event = reply(xcb_poll_for_event(c_))) {
-            switch (event->response_type & 0x7F) {
+            switch (x11::EventDoor::TypeOf(event.get())) {
             case XCB_PROPERTY_NOTIFY:
                 if (reinterpret_cast<xcb_property_notify_event_t*>(event.get())->atom == wmCheck_) {
                     windowManager_ = windowManagerRunning();
@@ -141,12 +141,10 @@ public:
     }
 
 private:
-    explicit TopmostGuard(xcb_connection_t* c) : QObject(qGuiApp), c_(c) {
+    // Atoms are the server's, whichever connection interned them.
+    TopmostGuard(xcb_connection_t* c, xcb_atom_t wmCheck)
+        : QObject(qGuiApp), c_(c), wmCheck_(wmCheck) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        auto atom = reply(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr));
-        wmCheck_ = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
         windowManager_ = windowManagerRunning();
         selectRootEvents();
         notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
@@ -188,29 +186,21 @@ private:
     static xcb_window_t nativeId(QWidget* window) { return x11::ExistingNativeWindow(window); }
 
     bool windowManagerRunning() {
-        auto property = reply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root_, wmCheck_, XCB_ATOM_WINDOW, 0, 1), nullptr));
-        if (!property || xcb_get_property_value_length(property.get()) != 4)
-            return false;
-        xcb_window_t check = XCB_WINDOW_NONE;
-        std::memcpy(&check, xcb_get_property_value(property.get()), sizeof check);
-        // A window manager that has ended leaves its check window's id behind.
-        auto alive = reply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, check), nullptr));
-        return alive != nullptr;
+        return x11::WindowManagerCheck(c_, root_, wmCheck_) != XCB_WINDOW_NONE;
     }
 
     xcb_connection_t* c_;
+    xcb_atom_t wmCheck_;
     QSocketNotifier* notifier_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    xcb_atom_t wmCheck_ = XCB_ATOM_NONE;
     bool windowManager_ = false;
     std::vector<QPointer<QWidget>> windows_;
 };
 
 } // namespace
 
-void KeepOnTopWithoutWindowManager(QWidget* window) {
-    if (TopmostGuard* guard = TopmostGuard::instance()) {
+void KeepOnTopWithoutWindowManager(QWidget* window, x11::Connection& connection) {
+    if (TopmostGuard* guard = TopmostGuard::instance(connection)) {
         guard->watch(window);
         guard->raiseIfCovered(window);
         guard->readEvents();

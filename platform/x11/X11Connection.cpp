@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "EventDoor.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -10,6 +12,14 @@ namespace platform::x11 {
 
 Connection::Connection(xcb_connection_t* connection) : c_(connection) {
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+}
+
+Connection::~Connection() = default;
+
+EventDoor& Connection::Events() {
+    if (!door_)
+        door_ = std::make_unique<EventDoor>(c_, root_);
+    return *door_;
 }
 
 xcb_connection_t* Connection::OfQt() {
@@ -35,6 +45,18 @@ bool Connection::Check(xcb_void_cookie_t cookie, const char* what) const {
         return true;
     qWarning("velmora: the X server refused to %s (error %d)", what, int(error->error_code));
     return false;
+}
+
+xcb_window_t WindowManagerCheck(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
+    const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!property || xcb_get_property_value_length(property.get()) != 4)
+        return XCB_WINDOW_NONE;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::memcpy(&window, xcb_get_property_value(property.get()), sizeof window);
+    const Reply<xcb_get_geometry_reply_t> alive(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    return alive ? window : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_window_t NativeWindow(QWidget* window) {

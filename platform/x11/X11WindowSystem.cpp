@@ -1,17 +1,16 @@
 #include "X11WindowSystem.h"
 
+#include "EventDoor.h"
 #include "QtWindowSystem.h"
 #include "TopmostGuard.h"
 #include "X11Connection.h"
 #include "X11Surface.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
-#include <cstring>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -49,45 +48,6 @@ bool contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t a) {
     return false;
 }
 
-// Watches the window-manager state of the windows handed to WatchWindowState.
-class StateWatcher final : public QAbstractNativeEventFilter {
-public:
-    struct Entry {
-        QPointer<QWidget> window;
-        std::function<void()> changed;
-    };
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const auto type = event->response_type & 0x7F;
-        xcb_window_t target = XCB_WINDOW_NONE;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (property->atom != stateAtom)
-                return false;
-            target = property->window;
-        } else if (type == XCB_MAP_NOTIFY) {
-            target = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-        } else {
-            return false;
-        }
-        for (Entry& entry : entries) {
-            if (!entry.window || !entry.window->windowHandle())
-                continue;
-            if (static_cast<xcb_window_t>(entry.window->windowHandle()->winId()) != target)
-                continue;
-            // Acting inside the filter would re-enter the event dispatch.
-            QMetaObject::invokeMethod(entry.window, entry.changed, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-    xcb_atom_t stateAtom = XCB_ATOM_NONE;
-    std::vector<Entry> entries;
-};
-
 void sendStateMessage(Connection& x, xcb_window_t w, bool add, xcb_atom_t a1, xcb_atom_t a2) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -108,12 +68,18 @@ void sendStateMessage(Connection& x, xcb_window_t w, bool add, xcb_atom_t a1, xc
 class X11WindowSystem final : public WindowSystem {
 public:
     explicit X11WindowSystem(xcb_connection_t* c) : x_(c) {
-        stateWatcher_.stateAtom = x_.Atom("_NET_WM_STATE");
-        qGuiApp->installNativeEventFilter(&stateWatcher_);
-    }
-    ~X11WindowSystem() override {
-        if (qGuiApp)
-            qGuiApp->removeNativeEventFilter(&stateWatcher_);
+        stateAtom_ = x_.Atom("_NET_WM_STATE");
+        EventDoor& door = x_.Events();
+        door.Watch(XCB_PROPERTY_NOTIFY, EventDoor::AnyWindow, [this](xcb_generic_event_t* e) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (property->atom == stateAtom_)
+                stateChanged(property->window);
+            return false;
+        });
+        door.Watch(XCB_MAP_NOTIFY, EventDoor::AnyWindow, [this](xcb_generic_event_t* e) {
+            stateChanged(EventDoor::WindowOf(e));
+            return false;
+        });
     }
 
     void ShowKeyed(QWidget* window, QRgb key) override {
@@ -130,18 +96,36 @@ public:
     }
     void EnsureSkipTaskbar(QWidget* window) override;
     void WatchWindowState(QWidget* window, std::function<void()> changed) override {
-        stateWatcher_.entries.push_back({window, std::move(changed)});
+        stateWatchers_.push_back({window, std::move(changed)});
     }
     void SetStaysOnTop(QWidget* window, bool onTop) override { SetStaysOnTopHint(window, onTop); }
-    void KeepOnTop(QWidget* window) override { KeepOnTopWithoutWindowManager(window); }
+    void KeepOnTop(QWidget* window) override { KeepOnTopWithoutWindowManager(window, x_); }
     std::optional<QPoint> ScreenPosition(const QWidget* window) const override;
     QString WindowManagerName() const override;
 
 private:
+    // The window-manager state, or the map state, of a native window changed.
+    void stateChanged(xcb_window_t target) {
+        for (StateWatcher& watcher : stateWatchers_) {
+            if (!watcher.window || !watcher.window->windowHandle())
+                continue;
+            if (static_cast<xcb_window_t>(watcher.window->windowHandle()->winId()) != target)
+                continue;
+            // Acting inside the event's dispatch would re-enter it.
+            QMetaObject::invokeMethod(watcher.window, watcher.changed, Qt::QueuedConnection);
+        }
+    }
+
+    struct StateWatcher {
+        QPointer<QWidget> window;
+        std::function<void()> changed;
+    };
+
     // Atoms are interned on first use, which a const query may be.
     mutable Connection x_;
     QtWindowSystem qt_;
-    StateWatcher stateWatcher_;
+    xcb_atom_t stateAtom_ = XCB_ATOM_NONE;
+    std::vector<StateWatcher> stateWatchers_;
 };
 
 void X11WindowSystem::EnsureSkipTaskbar(QWidget* window) {
@@ -180,13 +164,10 @@ void X11WindowSystem::EnsureSkipTaskbar(QWidget* window) {
 
 QString X11WindowSystem::WindowManagerName() const {
     xcb_connection_t* c = x_.get();
-    const QByteArray check =
-        windowProperty(c, x_.Root(), x_.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t))
+    const xcb_window_t manager =
+        WindowManagerCheck(c, x_.Root(), x_.Atom("_NET_SUPPORTING_WM_CHECK"));
+    if (manager == XCB_WINDOW_NONE)
         return {};
-    xcb_window_t manager = XCB_WINDOW_NONE;
-    std::memcpy(&manager, check.constData(), sizeof manager);
-    // A manager that has gone leaves a stale id behind; its property then reads empty.
     return QString::fromUtf8(
         windowProperty(c, manager, x_.Atom("_NET_WM_NAME"), x_.Atom("UTF8_STRING")));
 }

@@ -1,10 +1,21 @@
 """The clock in Wayland sessions: under KWin and mutter (GNOME), which place it through
-XWayland, and under sway and weston, headless, which cannot place it."""
+XWayland; under sway, headless, as a layer-shell surface of its own Wayland connection; and
+under weston, which cannot place it.
 
+The sway cases run sway, the clock and every client as nobody, read the screen with grim and
+drive the pointer with tests/virtual_pointer (built beside the tests) and the keys with wtype:
+ctest --preset desktops -R SwayLayerShell.
+"""
+
+import json
 import os
+import shutil
+import signal
+import subprocess
 import unittest
 
 import harness
+import test_hidpi
 import window_managers
 from harness import clock_ini, wait_until
 
@@ -36,13 +47,6 @@ class SwayTest(unittest.TestCase):
         titles = wait_until(shown, timeout=20, what="the clock and the error box")
         self.assertEqual(titles.count(BOX_TITLE), 1, f"the user is told more than once: {titles}")
 
-    def test_through_xwayland_the_user_is_told_once_that_the_clock_cannot_be_placed(self):
-        clock = self.start({})
-        self.wait_for_box_and_clock(clock)
-        # Both are X11 windows: the program chose its X11 platform.
-        titles = {w.title for w in clock.windows()}
-        self.assertLessEqual({BOX_TITLE, "Velmora v1.1"}, titles)
-
     def test_without_an_x_display_the_user_is_told_too(self):
         clock = self.start({"DISPLAY": None})
         self.wait_for_box_and_clock(clock)
@@ -54,6 +58,444 @@ class SwayTest(unittest.TestCase):
                      not os.path.exists(f"/tmp/.X{n}-lock"))
         clock = self.start({"DISPLAY": f":{stale}"})
         self.wait_for_box_and_clock(clock)
+
+
+NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig",
+          "TERM"]
+TIME = "10:08:37"
+
+
+def full_paint(size, key_as, skin="Classic.bmp"):
+    tool = os.path.join(harness.build_dir(), "tools", "render_face")
+    skin_path = os.path.join(harness.build_dir(), "Skins", skin)
+    out = subprocess.run([tool, skin_path, str(size), "%02x%02x%02x" % key_as, TIME],
+                         capture_output=True, check=True, timeout=60).stdout
+    return harness.Image.from_ppm(out)
+
+
+class LayerShellSession(window_managers.SwayDesktop):
+    """Headless sway whose clients run as nobody: the screen through grim, the pointer through
+    a virtual pointer, the keys through wtype."""
+
+    def start(self):
+        super().start()
+        # sway's XWayland takes root's clients; the clock and its dialogs are nobody's.
+        self.run("xhost", "+si:localuser:nobody")
+        self.home = os.path.join(self.tmp, "nobody-home")
+        os.makedirs(self.home)
+        shutil.chown(self.home, "nobody", "nogroup")
+        # Commands on its standard input, so not through spawn().
+        self.pointer = subprocess.Popen(
+            NOBODY + [os.path.join(harness.build_dir(), "tests", "virtual_pointer"),
+                      str(self.screen[0]), str(self.screen[1])],
+            env=self.client_env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        return self
+
+    def stop(self):
+        if getattr(self, "pointer", None):
+            harness.stop_process(self.pointer)
+            self.pointer.stdin.close()
+            self.pointer.stdout.close()
+        super().stop()
+
+    def client_env(self):
+        env = {k: v for k, v in self.env.items() if v is not None}
+        env.update({"HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
+                    "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def point(self, command):
+        self.pointer.stdin.write(command + "\n")
+        self.pointer.stdin.flush()
+        answer = self.pointer.stdout.readline().strip()
+        if answer != "ok":
+            raise AssertionError(f"the virtual pointer answered {answer!r} to {command!r}")
+
+    def arrive(self, x, y):
+        """The pointer to x, y as a hand brings it, in more than one motion: sway 1.7 may
+        give a press that follows a single jump from afar to another surface."""
+        self.point("move %d %d" % (x - 1, y - 1))
+        self.point("move %d %d" % (x, y))
+
+    def grab(self, x, y, width, height):
+        """What sway shows in the rectangle."""
+        out = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
+                             env=self.client_env(), capture_output=True, check=True,
+                             timeout=20 * harness.TIMEOUT_SCALE).stdout
+        return harness.Image.from_ppm(out)
+
+    def keys(self, *names):
+        """Types the keys through one virtual keyboard. The headless seat has no keyboard
+        until it comes, and the menu's surface takes the keyboard focus only then: the keys
+        wait a moment for it."""
+        argv = NOBODY + ["wtype", "-s", "300"]
+        for name in names:
+            argv += ["-k", name, "-s", "100"]
+        subprocess.run(argv, env=self.client_env(), check=True, capture_output=True,
+                       timeout=10 * harness.TIMEOUT_SCALE)
+
+    def tree(self):
+        out = subprocess.run(["swaymsg", "-s", self.ipc_socket, "-t", "get_tree", "-r"],
+                             capture_output=True, timeout=10, check=True).stdout
+        return out.decode()
+
+    def focused(self, title):
+        """Whether the window of that title has the keyboard focus."""
+        found = []
+
+        def walk(node):
+            if node.get("name") == title and node.get("focused"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.tree()))
+        return bool(found)
+
+    def window_rect(self, title_start):
+        """Where sway shows the window whose title starts so, its title bar included, or
+        None."""
+        found = []
+
+        def walk(node):
+            if (node.get("name") or "").startswith(title_start):
+                r = node["rect"]
+                bar = (node.get("deco_rect") or {}).get("height", 0)
+                found.append((r["x"], r["y"] - bar, r["width"], r["height"] + bar))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.tree()))
+        return found[0] if found else None
+
+
+class NobodysClock(harness.Velmora):
+    """The clock as nobody, its wall clock frozen at TIME."""
+
+    def __init__(self, desktop, **kwargs):
+        super().__init__(desktop, **kwargs)
+        for root, dirs, files in os.walk(self.folder):
+            for name in dirs + files:
+                shutil.chown(os.path.join(root, name), "nobody", "nogroup")
+        shutil.chown(self.folder, "nobody", "nogroup")
+
+    def environment(self):
+        return self.desktop.client_env()
+
+    def command(self):
+        # libfaketime is preloaded into the clock alone: under setpriv, still root, it would
+        # make shared memory that nobody cannot open.
+        faked = ["LD_PRELOAD=" + ":".join(harness.sanitizer_runtimes(self.executable) +
+                                          [harness.FAKETIME_LIBRARY]),
+                 f"FAKETIME=2024-03-05 {TIME}", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                 "FAKETIME_NO_CACHE=1", "TZ=UTC"]
+        return NOBODY + ["env"] + faked + [self.executable]
+
+
+LEFT, TOP, SIZE = 300, 200, 225
+
+
+class LayerShellCase(unittest.TestCase):
+    """A case on headless sway with the clock as nobody's."""
+
+    LEFT, TOP, SIZE = LEFT, TOP, SIZE
+
+    def setUp(self):
+        self.desktop = LayerShellSession()
+        self.addCleanup(self.desktop.stop)
+        self.desktop.start()
+
+    def start_clock(self, on_top=True, left=LEFT, top=TOP):
+        clock = NobodysClock(self.desktop,
+                             clock_ini=clock_ini(left=left, top=top, on_top=on_top,
+                                                 skin="Classic.bmp"))
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        return clock
+
+    def wait_shown_at(self, clock, left, top, key_as):
+        """Waits until the screen at left, top is the full paint of the clock."""
+        expected = full_paint(self.SIZE, key_as)
+        last = []
+
+        def shown():
+            if clock.process.poll() is not None:
+                raise AssertionError(f"velmora ended with {clock.process.returncode}: "
+                                     f"{clock.log()}")
+            shot = self.desktop.grab(left, top, self.SIZE, self.SIZE)
+            last[:] = [shot]
+            return shot._data[:len(expected._data)] == expected._data
+        try:
+            wait_until(shown, timeout=20, what=f"the clock's full paint at {left}, {top}")
+        except AssertionError:
+            # VELMORA_DUMP=FILE keeps the last picture read there, a PPM, for a look at it.
+            if os.environ.get("VELMORA_DUMP") and last:
+                with open(os.environ["VELMORA_DUMP"], "wb") as f:
+                    f.write(b"P6 %d %d 255\n" % (self.SIZE, self.SIZE) + last[0]._data)
+            differ = sum(1 for y in range(self.SIZE) for x in range(self.SIZE)
+                         if last and last[0].pixel(x, y) != expected.pixel(x, y))
+            raise AssertionError(f"the screen at {left}, {top} differs from the clock's full "
+                                 f"paint in {differ} pixels; log: {clock.log()!r}") from None
+
+    def background(self):
+        return self.desktop.grab(0, 0, 1, 1).pixel(0, 0)
+
+
+class SwayLayerShellTest(LayerShellCase):
+    """The clock on sway's layer shell: placed, on top or below, out of the window tree."""
+
+    def check_layer(self, on_top):
+        """The clock at its place, out of sway's tree, and above or below a tiled window
+        opened after it."""
+        cover_colour = (0xe0, 0xa0, 0x10)
+        clock = self.start_clock(on_top=on_top)
+        self.wait_shown_at(clock, self.LEFT, self.TOP, self.background())
+        self.assertNotIn("Velmora", self.desktop.tree(),
+                         "the clock or a box of its is in sway's window tree")
+        self.desktop.spawn(NOBODY + ["display", "-title", "cover", "-size", "600x600",
+                                     "xc:#%02x%02x%02x" % cover_colour],
+                           env=self.desktop.client_env())
+        wait_until(lambda: '"cover"' in self.desktop.tree(), timeout=20,
+                   what="the tiled cover window")
+        # The tiled window fills the output, the clock's place too; what shows through the
+        # clock's key pixels is its colour.
+        beside = (self.LEFT - 20, self.TOP + 100)
+        wait_until(lambda: self.desktop.grab(*beside, 1, 1).pixel(0, 0) == cover_colour,
+                   timeout=20, what="the tiled cover window beside the clock")
+        if on_top:
+            self.wait_shown_at(clock, self.LEFT, self.TOP, cover_colour)
+        else:
+            covered = bytes(cover_colour) * (self.SIZE * self.SIZE)
+            wait_until(lambda: self.desktop.grab(self.LEFT, self.TOP, self.SIZE,
+                                                 self.SIZE)._data == covered,
+                       timeout=10, what="the clock below the tiled window")
+
+    def test_on_top_placed_above_a_tiled_window_and_out_of_the_window_tree(self):
+        self.check_layer(on_top=True)
+
+    def test_not_on_top_placed_below_a_tiled_window(self):
+        self.check_layer(on_top=False)
+
+    def drag_by_60_42(self, clock):
+        background = self.background()
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+        # On the cap of the hands, an opaque pixel; the way in steps, as a hand moves.
+        start = (self.LEFT + 112, self.TOP + 112)
+        self.desktop.arrive(*start)
+        self.desktop.point("press left")
+        for step in range(1, 7):
+            self.desktop.point("move %d %d" % (start[0] + 10 * step, start[1] + 7 * step))
+        self.desktop.point("release left")
+        return background
+
+    def test_a_compositor_that_goes_away_ends_the_program_after_saving(self):
+        clock = self.start_clock()
+        background = self.drag_by_60_42(clock)
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(clock, self.LEFT + 60, self.TOP + 42, background)
+        harness.stop_process(self.desktop.sway)
+        clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE)
+        self.assertEqual(clock.read_clock_ini()[:2],
+                         [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
+        self.assertEqual(clock.log().count("velmora: "), 1, clock.log())
+        self.assertIn("the Wayland compositor has gone away", clock.log())
+
+    def test_on_an_output_at_scale_2_composed_at_its_resolution(self):
+        # sway scales by whole numbers; Qt takes the same ratio from QT_SCALE_FACTOR.
+        subprocess.run(["swaymsg", "-s", self.desktop.ipc_socket, "output", "HEADLESS-1",
+                        "scale", "2"], check=True, capture_output=True, timeout=10)
+        clock = NobodysClock(self.desktop, clock_ini=clock_ini(left=self.LEFT, top=self.TOP,
+                                                               on_top=True, skin="Classic.bmp"))
+        self.addCleanup(clock.stop)
+        base = clock.environment
+        clock.environment = lambda: {**base(), "QT_SCALE_FACTOR": "2"}
+        clock.start_process()
+        # grim reads the output's own pixels: 450 of them for the 225 logical ones.
+        expected = test_hidpi.full_paint("Classic.bmp", self.SIZE, 2, self.background(), TIME)
+        wait_until(lambda: self.desktop.grab(self.LEFT, self.TOP, self.SIZE,
+                                             self.SIZE)._data == expected._data,
+                   timeout=20, what="the clock's full paint at 225@2 at its logical place")
+
+    def add_output(self):
+        """A second headless output right of the first, 800 x 600; gives its left edge."""
+        sway = ["swaymsg", "-s", self.desktop.ipc_socket]
+        subprocess.run(sway + ["create_output"], check=True, capture_output=True, timeout=10)
+        left = self.desktop.screen[0]
+        # Both placed, or sway lays out the first after the one that has a place.
+        subprocess.run(sway + ["output", "HEADLESS-1", "pos", "0", "0"], check=True,
+                       capture_output=True, timeout=10)
+        subprocess.run(sway + ["output", "HEADLESS-2", "resolution", "800x600", "pos",
+                               str(left), "0"], check=True, capture_output=True, timeout=10)
+        wait_until(lambda: subprocess.run(["grim", "-g", f"{left},0 1x1", "-"],
+                                          env=self.desktop.client_env(),
+                                          capture_output=True).returncode == 0,
+                   timeout=10, what="the second output in the layout")
+        # The pointer's absolute place counts over the whole layout.
+        self.desktop.point(f"extent {left + 800} {self.desktop.screen[1]}")
+        return left
+
+    def test_on_the_output_that_holds_its_place_and_moved_onto_another_by_a_drag(self):
+        second = self.add_output()
+        background = self.background()
+        # Stored on the second output.
+        clock = self.start_clock(left=second + 200, top=150)
+        self.wait_shown_at(clock, second + 200, 150, background)
+        harness.stop_process(clock.process)
+        # On the first, near its right edge; dragged until its centre is on the second.
+        clock = self.start_clock(left=second - 240, top=150)
+        self.wait_shown_at(clock, second - 240, 150, background)
+        start = (second - 240 + 112, 150 + 112)
+        self.desktop.arrive(*start)
+        self.desktop.point("press left")
+        for step in range(1, 9):
+            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
+        self.desktop.point("release left")
+        self.desktop.point("move 5 5")
+        # A layer surface lies on one output: the clock shows on the one its centre is on,
+        # the strip of it left on the first is not drawn.
+        part = full_paint(self.SIZE, background).crop(40, 0, self.SIZE - 40, self.SIZE)
+        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
+                                             self.SIZE)._data == part._data,
+                   timeout=20, what="the clock on the second output after the drag")
+        harness.stop_process(clock.process)
+        self.assertEqual(clock.read_clock_ini()[:2], [str(second - 40).encode(), b"150"])
+
+    def test_dragged_exactly_by_the_pointer_and_the_place_saved(self):
+        clock = self.start_clock()
+        background = self.drag_by_60_42(clock)
+        # Out of the way: headless sway draws the pointer into the picture grim reads.
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(clock, self.LEFT + 60, self.TOP + 42, background)
+        # The place it left shows the desktop again.
+        self.assertEqual(self.desktop.grab(self.LEFT + 10, self.TOP + 10, 1, 1).pixel(0, 0),
+                         background)
+        # A logout (SIGTERM) saves the place the drag left it at.
+        clock.process.send_signal(signal.SIGTERM)
+        clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE)
+        self.assertEqual(clock.read_clock_ini()[:2],
+                         [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
+
+
+# The menu's items, from its top: the middle of each row, as Qt lays it out in DejaVu Sans.
+MENU_ROWS = {"Настройки": 10, "О программе": 32, "Exit": 56}
+COVER = (0xe0, 0xa0, 0x10)
+
+
+class SwayLayerShellMenuTest(LayerShellCase):
+    """The clock's menu as a popup of its surface, and the dialogs it opens."""
+
+    def setUp(self):
+        super().setUp()
+        self.clock = self.start_clock()
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, self.background())
+        # A tiled window fills the output beneath the clock, which stays on top.
+        self.desktop.spawn(NOBODY + ["display", "-title", "cover", "-size", "600x600",
+                                     "xc:#%02x%02x%02x" % COVER], env=self.desktop.client_env())
+        wait_until(lambda: self.desktop.grab(self.LEFT - 20, self.TOP + 100, 1, 1).pixel(0, 0)
+                   == COVER, timeout=20, what="the tiled cover window")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+        # A focus that comes to the new window later would end the menu's grab.
+        wait_until(lambda: self.desktop.focused("cover"), timeout=20, what="the cover focused")
+        self.face = full_paint(self.SIZE, COVER)
+
+    # The menu opens at the pointer, on the clock's cap.
+    AT = (LEFT + 112, TOP + 112)
+    MENU_AREA = (AT[0] + 2, AT[1] + 2, 100, 60)
+
+    def menu_pixels_differ(self):
+        x, y, w, h = self.MENU_AREA
+        shot = self.desktop.grab(x, y, w, h)
+        face = self.face.crop(x - self.LEFT, y - self.TOP, w, h)
+        return sum(shot.pixel(i, j) != face.pixel(i, j) for j in range(h) for i in range(w))
+
+    def open_menu(self):
+        self.desktop.arrive(*self.AT)
+        self.desktop.point("press right")
+        self.desktop.point("release right")
+        # Above the clock: most of its pixels there are the menu's.
+        x, y, w, h = self.MENU_AREA
+        try:
+            wait_until(lambda: self.menu_pixels_differ() > w * h * 0.7, timeout=10,
+                       what="the menu over the clock")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; log: {self.clock.log()!r}") from None
+
+    def choose_by_mouse(self, item):
+        self.desktop.arrive(self.AT[0] + 40, self.AT[1] + MENU_ROWS[item])
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+
+    def wait_menu_closed(self):
+        self.desktop.point("move 5 5")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+
+    def wait_exit_saved(self):
+        self.assertEqual(self.clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
+        self.assertEqual(self.clock.read_clock_ini()[:2],
+                         [str(self.LEFT).encode(), str(self.TOP).encode()])
+
+    def test_escape_and_a_click_outside_close_the_menu(self):
+        self.open_menu()
+        self.desktop.keys("Escape")
+        self.wait_menu_closed()
+        self.open_menu()
+        self.desktop.point("move 900 800")
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+        self.wait_menu_closed()
+
+    def test_exit_by_mouse_saves_the_place(self):
+        self.open_menu()
+        self.choose_by_mouse("Exit")
+        self.wait_exit_saved()
+
+    def test_exit_by_keys_saves_the_place(self):
+        self.open_menu()
+        # Up from no item wraps to the last one.
+        self.desktop.keys("Up", "Return")
+        self.wait_exit_saved()
+
+    def check_dialog(self, title, open_it):
+        """The dialog opens above the clock, which steps below the tiled window while it is
+        open, and comes back on top once it has closed."""
+        self.open_menu()
+        open_it()
+        rect = wait_until(lambda: self.desktop.window_rect(title), timeout=20,
+                          what=f"the dialog {title!r}")
+        clock_rect = (self.LEFT, self.TOP, self.SIZE, self.SIZE)
+
+        def inside(x, y, r):
+            return r[0] <= x < r[0] + r[2] and r[1] <= y < r[1] + r[3]
+        self.desktop.point("move 5 5")
+
+        def lowered():
+            shot = self.desktop.grab(*clock_rect)
+
+            for y in range(0, self.SIZE, 3):
+                for x in range(0, self.SIZE, 3):
+                    if inside(self.LEFT + x, self.TOP + y, rect):
+                        continue
+                    if shot.pixel(x, y) != COVER:
+                        return False
+            return True
+        wait_until(lowered, timeout=10, what="the clock below the tiled window while "
+                   f"{title!r} is open")
+        # Where they overlap, the dialog shows.
+        overlap_x = max(self.LEFT, rect[0])
+        overlap_y = max(self.TOP, rect[1])
+        if inside(overlap_x, overlap_y, clock_rect) and inside(overlap_x + 5, overlap_y + 5, rect):
+            shot = self.desktop.grab(overlap_x + 5, overlap_y + 5, 1, 1).pixel(0, 0)
+            self.assertNotEqual(shot, self.face.pixel(overlap_x + 5 - self.LEFT,
+                                                      overlap_y + 5 - self.TOP))
+        self.desktop.keys("Escape")
+        wait_until(lambda: self.desktop.window_rect(title) is None, timeout=20,
+                   what=f"the dialog {title!r} to close")
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+
+    def test_settings_by_keys_open_above_the_lowered_clock(self):
+        self.check_dialog("Настройки", lambda: self.desktop.keys("Down", "Return"))
+
+    def test_about_box_by_mouse_opens_above_the_lowered_clock(self):
+        self.check_dialog("Velmora ", lambda: self.choose_by_mouse("О программе"))
 
 
 class WestonTest(unittest.TestCase):
