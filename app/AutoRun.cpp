@@ -17,12 +17,12 @@
 namespace {
 
 // The entry's name: the program's for the default clock, with the clock's name for another.
-std::string autoRunName() {
-    return ClockName.empty() ? std::string("Velmora") : "Velmora-" + ClockName;
+std::string autoRunName(const std::string& clockName) {
+    return clockName.empty() ? std::string("Velmora") : "Velmora-" + clockName;
 }
 
-[[noreturn]] void failSetData() {
-    throw ERegistryException("Failed to set data for '" + autoRunName() + "'");
+[[noreturn]] void failSetData(const std::string& clockName) {
+    throw ERegistryException("Failed to set data for '" + autoRunName(clockName) + "'");
 }
 
 // The key file's escaping of a string value. The path is absolute, so it never begins with
@@ -54,8 +54,8 @@ QString launcherText(const QString& file, const QString& key) {
 
 // The entry's Name and Comment in every language the launcher speaks: a session manager's
 // list of start-up programs shows them in the user's.
-std::string translatedTexts() {
-    const QString name = QString::fromStdString(ClockName.empty() ? "" : " — " + ClockName);
+std::string translatedTexts(const std::string& clockName) {
+    const QString name = QString::fromStdString(clockName.empty() ? "" : " — " + clockName);
     std::string text =
         "Comment=" +
         launcherText(QStringLiteral(":/org.velmora.velmora.desktop"), QStringLiteral("Comment"))
@@ -75,32 +75,32 @@ std::string translatedTexts() {
 
 } // namespace
 
-std::string DesktopEntryExec(const std::string& path) {
-    std::string exec = DesktopEntryArgument(path);
+std::string DesktopEntryExec(const std::string& path, const std::string& clockName) {
+    std::string exec = DesktopEntryArgument(path, clockName);
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of " " + a temporary string.
-    if (!ClockName.empty()) {
+    if (!clockName.empty()) {
         exec += ' ';
-        exec += DesktopEntryArgument("--clock");
+        exec += DesktopEntryArgument("--clock", clockName);
         exec += ' ';
-        exec += DesktopEntryArgument(ClockName);
+        exec += DesktopEntryArgument(clockName, clockName);
     }
     return exec;
 }
 
-std::string DesktopEntryArgument(const std::string& path) {
+std::string DesktopEntryArgument(const std::string& path, const std::string& clockName) {
     if (path.empty())
-        failSetData();
+        failSetData(clockName);
     // A desktop entry is UTF-8 text: desktops skip one that is not, so the program would
     // silently never start.
     const QByteArray bytes(path.data(), qsizetype(path.size()));
     if (QString::fromUtf8(bytes).toUtf8() != bytes)
-        failSetData();
+        failSetData(clockName);
     // The argument quoted by the Exec rules first, then the key file's escaping of "\".
     std::string argument = "\"";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)
-            failSetData();
+            failSetData(clockName);
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             argument += '\\';
         if (c == '%')
@@ -111,40 +111,41 @@ std::string DesktopEntryArgument(const std::string& path) {
     return keyFileString(argument);
 }
 
-std::string AutoRunEntryPath() {
-    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName() + ".desktop";
+std::string AutoRunEntryPath(const std::string& clockName) {
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart/" + autoRunName(clockName) +
+           ".desktop";
 }
 
-void SetAutoRun(int mode) {
-    const std::string entry = AutoRunEntryPath();
+void SetAutoRun(int mode, const std::string& clockName) {
+    const std::string entry = AutoRunEntryPath(clockName);
     if (mode == 0) {
         if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
-            throw ERegistryException("Failed to delete data for '" + autoRunName() + "'");
+            throw ERegistryException("Failed to delete data for '" + autoRunName(clockName) + "'");
         return;
     }
     if (mode != 1)
         return;
     const std::string executable = ExecutablePath();
-    const std::string exec = DesktopEntryExec(executable);
+    const std::string exec = DesktopEntryExec(executable, clockName);
     // TryExec lets session managers pass over the entry once the program is removed, instead
     // of failing to start it at every log-in.
-    const std::string name = ClockName.empty() ? autoRunName() : "Velmora — " + ClockName;
+    const std::string name = clockName.empty() ? autoRunName(clockName) : "Velmora — " + clockName;
     const std::string text = "[Desktop Entry]\nType=Application\nName=" + keyFileString(name) +
                              "\nExec=" + exec + "\nTryExec=" + keyFileString(executable) + "\n";
     // Only folders below an existing, absolute home are made: never the home itself.
     std::error_code error;
     const std::filesystem::path anchor = XdgBaseOf("XDG_CONFIG_HOME", ".config").Anchor;
     if (!anchor.is_absolute() || !std::filesystem::is_directory(anchor, error))
-        failSetData();
+        failSetData(clockName);
     std::filesystem::create_directories(std::filesystem::path(entry).parent_path(), error);
     if (error)
-        failSetData();
+        failSetData(clockName);
     // Replaced as the settings file is, so that a failure leaves the old entry whole.
     try {
         platform::FileReplacement file(entry);
-        file.Write(text + translatedTexts());
+        file.Write(text + translatedTexts(clockName));
         file.Commit();
     } catch (const EInOutError&) {
-        failSetData();
+        failSetData(clockName);
     }
 }

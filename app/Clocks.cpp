@@ -19,9 +19,6 @@
 #include <thread>
 #include <unistd.h>
 
-std::string ClockName;
-bool StartNewClock = false;
-
 namespace {
 
 constexpr int maxNameLength = 40;
@@ -212,25 +209,6 @@ std::optional<std::string> ClaimNextFreeClock(SettingsFolders folders, TClockLoc
     return std::nullopt;
 }
 
-std::optional<int> ClaimClock(TClockLock& lock, const SettingsFolders& folders) {
-    if (StartNewClock) {
-        const std::optional<std::string> name = ClaimNextFreeClock(folders, lock);
-        if (!name) {
-            std::fputs("velmora: no free clock name is left\n", stderr);
-            return 1;
-        }
-        ClockName = *name;
-        return std::nullopt;
-    }
-    if (lock.Claim(folders) != TClockLock::TClaim::clRunning)
-        return std::nullopt;
-    if (ClockName.empty())
-        std::puts("velmora: the clock is already running");
-    else
-        std::printf("velmora: the clock \"%s\" is already running\n", ClockName.c_str());
-    return 0;
-}
-
 std::vector<QRect> RunningClockPlaces(const SettingsFolders& folders) {
     std::vector<QRect> places;
     std::error_code error;
@@ -253,8 +231,8 @@ std::vector<QRect> RunningClockPlaces(const SettingsFolders& folders) {
     return places;
 }
 
-void PlaceNewClock(const SettingsFolders& folders) {
-    if (ClockName.empty())
+void PlaceNewClock(const SettingsFolders& folders, const std::string& name) {
+    if (name.empty())
         return;
     const PlacementLock lock(folders);
     if (fileExists(SettingsFilePath(folders)))

@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-// The clock this process runs: empty for the default clock (clock.ini), else the name given
-// with --clock, as UTF-8.
-extern std::string ClockName;
-// --new-clock: the process runs the next free "Clock 2", "Clock 3" and so on.
-extern bool StartNewClock;
-
 // A clock's name: letters, digits, blanks, "-" and "_", 1 to 40 characters.
 bool IsValidClockName(const QString& name);
 // clock.ini for the default clock, clock-NAME.ini for a named one.
@@ -58,12 +52,6 @@ std::string ClockLockPath(const SettingsFolders& folders);
 // runs, claimed with the lock; nothing when every name up to a limit is taken.
 std::optional<std::string> ClaimNextFreeClock(SettingsFolders folders, TClockLock& lock);
 
-// At start-up, once the file layout is chosen (folders, for the clock that ClockName names):
-// claims this process's clock, choosing the next free one first for --new-clock. Gives the
-// exit status when the program is to end here: 0 when another process already runs the
-// clock, after a line that says so.
-std::optional<int> ClaimClock(TClockLock& lock, const SettingsFolders& folders);
-
 // The places of this user's other clocks that run from the settings folder, as their files
 // give them (where each was placed, or last saved): a clock runs while its lock is held. A
 // default clock that runs before its first file is written stands at the default place.
@@ -73,4 +61,4 @@ std::vector<QRect> RunningClockPlaces(const SettingsFolders& folders);
 // first file, the defaults at the first free place (NewClockPlace) among the running clocks
 // on the screens' available areas. The default clock's first start keeps the default place.
 // A file that cannot be written is left to the load, which reports it as ever.
-void PlaceNewClock(const SettingsFolders& folders);
+void PlaceNewClock(const SettingsFolders& folders, const std::string& name);

@@ -17,7 +17,7 @@ QString usage(const QCommandLineParser& parser) {
 
 } // namespace
 
-std::optional<int> HandleCommandLine(int argc, char** argv) {
+std::optional<int> HandleCommandLine(int argc, char** argv, RunningClock& running) {
     // The clock takes no arguments: without any, nothing is parsed and nothing changes.
     if (argc <= 1)
         return std::nullopt;
@@ -74,9 +74,9 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
                          QuotedText(name.toStdString()).c_str());
             return 2;
         }
-        ClockName = name.toStdString();
+        running.Name = name.toStdString();
     }
-    StartNewClock = parser.isSet(newClock);
+    running.StartNewClock = parser.isSet(newClock);
     // Only "--" was given.
     return std::nullopt;
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::optional<SettingsFolders>& installed() {
-    static std::optional<SettingsFolders> folders;
-    return folders;
-}
-
 bool isFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -27,11 +22,10 @@ std::string parentFolder(const std::string& folder) {
 
 } // namespace
 
-void ChooseFileLayout(const std::string& executableFolder) {
-    installed().reset();
+std::optional<SettingsFolders> InstalledFolders(const std::string& executableFolder) {
     const std::string shared = parentFolder(executableFolder) + "share/velmora/Skins/";
     if (isFolder(executableFolder + "Skins") || !isFolder(shared))
-        return;
+        return std::nullopt;
     const XdgBase config = XdgBaseOf("XDG_CONFIG_HOME", ".config");
     const XdgBase data = XdgBaseOf("XDG_DATA_HOME", ".local/share");
     SettingsFolders folders{config.Folder + "/velmora/", {}, true};
@@ -40,15 +34,7 @@ void ChooseFileLayout(const std::string& executableFolder) {
     if (data.Anchor.starts_with('/'))
         folders.SkinFolders.push_back(data.Folder + "/velmora/Skins/");
     folders.SkinFolders.push_back(shared);
-    installed() = folders;
-}
-
-TFileLayout CurrentFileLayout() {
-    return installed() ? TFileLayout::flInstalled : TFileLayout::flPortable;
-}
-
-const std::optional<SettingsFolders>& InstalledFolders() {
-    return installed();
+    return folders;
 }
 
 XdgBase XdgBaseOf(const char* variable, const char* fallback) {

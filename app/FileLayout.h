@@ -11,13 +11,10 @@
 // skins together with the installed ones, and nothing written under the prefix.
 enum class TFileLayout { flPortable, flInstalled };
 
-// Chooses the layout, once at start-up, from what lies beside the executable's folder (which
-// ends in "/") and from the user's XDG folders in the environment.
-void ChooseFileLayout(const std::string& executableFolder);
-TFileLayout CurrentFileLayout();
-// The folders of the installed layout: the user's skins first, then the installed ones.
-// Empty in the portable layout, whose folders follow InstallDir.
-const std::optional<SettingsFolders>& InstalledFolders();
+// The folders of the installed layout, from what lies beside the executable's folder (which
+// ends in "/") and from the user's XDG folders in the environment: the user's skins first,
+// then the installed ones. Empty in the portable layout, whose folders are the executable's.
+std::optional<SettingsFolders> InstalledFolders(const std::string& executableFolder);
 
 // A user's XDG base folder, and the folder that must exist before anything is made in it:
 // the one that holds the variable's folder, or the home folder (which may be relative or

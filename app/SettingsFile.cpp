@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QTimeZone>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <set>
@@ -53,18 +54,6 @@ void writeValues(const SettingsValues& values, const SettingsFolders& folders) {
     file.Commit();
     if (keepBad)
         failedLoads().erase(path);
-}
-
-// A zone line that names no zone leaves the clock on local time.
-void applyTimeZone(SettingsTarget& target, std::string_view line) {
-    std::string zone;
-    try {
-        zone = TimeZoneFromText(line);
-    } catch (const Exception&) {
-        target.SetTimeZone({});
-        throw;
-    }
-    target.SetTimeZone(zone);
 }
 
 } // namespace
@@ -121,58 +110,87 @@ std::string SettingsFilePath(const SettingsFolders& folders) {
     return folders.SettingsFolder + folders.SettingsFileName;
 }
 
-void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders) {
+SettingsRead ReadSettings(const SettingsFolders& folders) {
     RequireSettingsBase(folders);
-    const std::string path = SettingsFilePath(folders);
+    SettingsRead read;
+    read.Path = SettingsFilePath(folders);
     std::optional<platform::TextReader> file;
     try {
-        file.emplace(path);
+        file.emplace(read.Path);
     } catch (const EInOutError& error) {
         // Only a missing file is replaced: one that exists but cannot be read still holds
         // the user's settings, and the defaults would overwrite them.
         if (error.ErrorCode != ENOENT)
             throw;
         WriteDefaultSettings(folders);
-        file.emplace(path);
+        file.emplace(read.Path);
     }
     ScanSkins(folders.SkinFolders);
 
     // Until every line's text has reached the target, the file holds what a save would lose.
-    failedLoads().insert(path);
-    target.SetLeft(StrToInt(file->ReadLine()));
-    target.SetTop(StrToInt(file->ReadLine()));
-    target.SetClockSize(ClockSizeFromText(file->ReadLine()));
-    target.SetHourHandColor(StringToColor(file->ReadLine()));
-    target.SetMinuteHandColor(StringToColor(file->ReadLine()));
-    target.SetSecondHandColor(StringToColor(file->ReadLine()));
-    target.SetShowSecondHand(StrToBool(file->ReadLine()));
-    target.SetClockLocked(StrToBool(file->ReadLine()));
-    target.SetStayOnTop(StrToBool(file->ReadLine()));
-    const std::string skin = file->ReadLine();
+    failedLoads().insert(read.Path);
+    SettingsValues& values = read.Values;
+    const auto take = [&](auto& value, auto fromText) {
+        const std::string line = file->ReadLine();
+        read.FailedLineWasRead = true;
+        value = fromText(line);
+        read.FailedLineWasRead = false;
+        ++read.LinesRead;
+    };
+    const auto flag = [](std::string_view line) { return StrToBool(line); };
+    const auto text = [](std::string line) { return line; };
     try {
-        target.SetCurrentSkin(skin, SkinPaths[std::size_t(FindSkin(skin))]);
+        take(values.Left, StrToInt);
+        take(values.Top, StrToInt);
+        take(values.ClockSize, ClockSizeFromText);
+        take(values.HourHandColor, StringToColor);
+        take(values.MinuteHandColor, StringToColor);
+        take(values.SecondHandColor, StringToColor);
+        take(values.ShowSecondHand, flag);
+        take(values.ClockLocked, flag);
+        take(values.StayOnTop, flag);
+        take(values.CurrentSkin, text);
+        read.SkinPath = SkinPaths[std::size_t(FindSkin(values.CurrentSkin))];
+        take(values.TimeZone, TimeZoneFromText);
+    } catch (...) {
+        read.Error = std::current_exception();
+    }
+    return read;
+}
+
+void ApplySettings(const SettingsRead& read, SettingsTarget& target) {
+    const auto apply = [&](TSettingsLine line) { target.Apply(line, read); };
+    constexpr int skinLine = int(TSettingsLine::slCurrentSkin);
+    for (int line = 0; line < std::min(read.LinesRead, skinLine); ++line)
+        apply(TSettingsLine(line));
+    if (read.LinesRead <= skinLine)
+        std::rethrow_exception(read.Error);
+    const bool whole = read.LinesRead == SettingsLineCount;
+    // A zone line that names no zone leaves the clock on local time; one that could not be
+    // read at all leaves the zone as it was.
+    const bool zoneRead = whole || read.FailedLineWasRead;
+    try {
+        apply(TSettingsLine::slCurrentSkin);
     } catch (const Exception&) {
         // A skin that no longer opens must not cost the clock its zone at the next save; the
         // skin's error is the one reported.
         try {
-            applyTimeZone(target, file->ReadLine());
-            failedLoads().erase(path);
+            if (zoneRead)
+                apply(TSettingsLine::slTimeZone);
+            if (whole)
+                failedLoads().erase(read.Path);
         } catch (const Exception&) {
         }
         throw;
     }
     target.FitWindow();
-    // The eleventh line is the program's own, read after the ten lines have had their whole
-    // effect: a bad one costs them nothing.
-    applyTimeZone(target, file->ReadLine());
-    failedLoads().erase(path);
-}
-
-void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders) {
-    writeValues({target.Left(), target.Top(), target.ClockSize(), target.HourHandColor(),
-                 target.MinuteHandColor(), target.SecondHandColor(), target.ShowSecondHand(),
-                 target.ClockLocked(), target.StayOnTop(), target.CurrentSkin(), target.TimeZone()},
-                folders);
+    // The eleventh line is the program's own, applied after the ten lines have had their
+    // whole effect: a bad one costs them nothing.
+    if (zoneRead)
+        apply(TSettingsLine::slTimeZone);
+    if (!whole)
+        std::rethrow_exception(read.Error);
+    failedLoads().erase(read.Path);
 }
 
 void WriteDefaultSettings(const SettingsFolders& folders) {

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,42 +51,47 @@ inline const SettingsValues DefaultSettings{
     .TimeZone = {},
 };
 
-// What a settings load applies its ten values to and a save reads them from; the program's
-// is the main window with its clock and the settings state, tests give their own.
+// The lines of clock.ini, in their order.
+enum class TSettingsLine {
+    slLeft,
+    slTop,
+    slClockSize,
+    slHourHandColor,
+    slMinuteHandColor,
+    slSecondHandColor,
+    slShowSecondHand,
+    slClockLocked,
+    slStayOnTop,
+    slCurrentSkin,
+    slTimeZone,
+};
+inline constexpr int SettingsLineCount = int(TSettingsLine::slTimeZone) + 1;
+
+// What a read of clock.ini took in: the values of its lines, in order, as far as they read.
+struct SettingsRead {
+    std::string Path;
+    // The lines that read and converted; a zone line that failed leaves the zone empty.
+    SettingsValues Values;
+    // How many lines, from the first, read and converted: SettingsLineCount for the whole file.
+    int LinesRead = 0;
+    // The error of the line after them; null when every line read.
+    std::exception_ptr Error;
+    // Whether that line's text was read, and only its conversion failed.
+    bool FailedLineWasRead = false;
+    // The catalogue's path for the skin line; empty when it lists none.
+    std::string SkinPath;
+};
+
+// What a settings load applies the lines of a read to; the program's is the main window with
+// its clock and the running clock, tests give their own.
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
 
-    virtual int Left() const = 0;
-    virtual int Top() const = 0;
-    // The clock's height, which is also its width.
-    virtual int ClockSize() const = 0;
-    virtual TColor HourHandColor() const = 0;
-    virtual TColor MinuteHandColor() const = 0;
-    virtual TColor SecondHandColor() const = 0;
-    virtual bool ShowSecondHand() const = 0;
-    virtual bool ClockLocked() const = 0;
-    virtual bool StayOnTop() const = 0;
-    virtual std::string CurrentSkin() const = 0;
-    // The IANA id of the clock's zone; empty for the local time.
-    virtual std::string TimeZone() const = 0;
-
-    virtual void SetLeft(int value) = 0;
-    virtual void SetTop(int value) = 0;
-    // Sets the clock's height, then its width.
-    virtual void SetClockSize(int value) = 0;
-    virtual void SetHourHandColor(TColor value) = 0;
-    virtual void SetMinuteHandColor(TColor value) = 0;
-    virtual void SetSecondHandColor(TColor value) = 0;
-    virtual void SetShowSecondHand(bool value) = 0;
-    virtual void SetClockLocked(bool value) = 0;
-    // Also puts the window in the matching form style.
-    virtual void SetStayOnTop(bool value) = 0;
-    // Takes the skin's name, then reads the picture at the path that the catalogue gave for it
-    // (empty when it lists none) into the clock's face, without any change notification.
-    virtual void SetCurrentSkin(const std::string& name, const std::string& path) = 0;
-    // Takes a zone id that TimeZoneFromText accepted, or empty for the local time.
-    virtual void SetTimeZone(const std::string& zone) = 0;
+    // Applies one line's value. The skin's line also reads the picture at the read's SkinPath
+    // into the clock's face, without any change notification; a zone line that named no zone
+    // applies the local time.
+    virtual void Apply(TSettingsLine line, const SettingsRead& read) = 0;
     // Makes the window take the clock's size at once.
     virtual void FitWindow() = 0;
 };
@@ -107,13 +113,14 @@ void MakeSettingsFolder(const SettingsFolders& folders);
 void RequireSettingsBase(const SettingsFolders& folders);
 
 // Reads clock.ini (writing the default file first when there is none), rescans the skins, and
-// applies the lines in order, each with one call; then fits the window. Raises the first
-// failing step's error, leaving what came before it applied.
-void LoadSettingsInto(SettingsTarget& target, const SettingsFolders& folders);
-// Replaces clock.ini with the target's values. Raises on failure. The first save after a load
-// that stopped at a line keeps the file it replaces beside it as NAME.bad.
-void SaveSettingsFrom(const SettingsTarget& target, const SettingsFolders& folders);
+// takes in the lines in order up to the first that fails. Raises when the file cannot be read
+// at all.
+SettingsRead ReadSettings(const SettingsFolders& folders);
+// Applies a read's lines in order, each with one call; then fits the window and applies the
+// zone. Raises the first failing step's error, leaving what came before it applied.
+void ApplySettings(const SettingsRead& read, SettingsTarget& target);
 // Replaces clock.ini with the default file; changes nothing in memory. Raises on failure.
 void WriteDefaultSettings(const SettingsFolders& folders);
-// Replaces clock.ini with these values. Raises on failure.
+// Replaces clock.ini with these values. Raises on failure. The first save after a load that
+// stopped at a line keeps the file it replaces beside it as NAME.bad.
 void WriteSettingsValues(const SettingsValues& values, const SettingsFolders& folders);

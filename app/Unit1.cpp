@@ -5,12 +5,10 @@
 #include "Clocks.h"
 #include "Desktop.h"
 #include "ErrorBox.h"
-#include "FileLayout.h"
-#include "FileName.h"
 #include "ScreenPlacement.h"
 #include "SessionRoute.h"
-#include "Settings.h"
 #include "SettingsFile.h"
+#include "StoredLayout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,86 +28,10 @@ namespace {
 
 constexpr QRgb keyColor = PlainColorToRgb(clFuchsia);
 
-// The main window, its clock and the settings state, as the settings file sees them: the one
-// place that applies clock.ini to them.
-class MainWindowTarget final : public SettingsTarget {
-public:
-    explicit MainWindowTarget(TForm1& form) : form_(form) {}
-
-    int Left() const override { return form_.Left(); }
-    int Top() const override { return form_.Top(); }
-    int ClockSize() const override { return form_.VpClock1->Height(); }
-    TColor HourHandColor() const override { return options().HourHandColor(); }
-    TColor MinuteHandColor() const override { return options().MinuteHandColor(); }
-    TColor SecondHandColor() const override { return options().SecondHandColor(); }
-    bool ShowSecondHand() const override { return options().ShowSecondHand(); }
-    bool ClockLocked() const override { return ::ClockLocked; }
-    bool StayOnTop() const override { return ::StayOnTop; }
-    std::string CurrentSkin() const override { return ::CurrentSkin; }
-    std::string TimeZone() const override { return form_.VpClock1->TimeZone().toStdString(); }
-
-    void SetLeft(int value) override { form_.SetLeft(value); }
-    void SetTop(int value) override { form_.SetTop(value); }
-    void SetClockSize(int value) override {
-        form_.VpClock1->SetHeight(value);
-        form_.VpClock1->SetWidth(value);
-    }
-    void SetHourHandColor(TColor value) override { options().SetHourHandColor(value); }
-    void SetMinuteHandColor(TColor value) override { options().SetMinuteHandColor(value); }
-    void SetSecondHandColor(TColor value) override { options().SetSecondHandColor(value); }
-    void SetShowSecondHand(bool value) override { options().SetShowSecondHand(value); }
-    void SetClockLocked(bool value) override { ::ClockLocked = value; }
-    void SetStayOnTop(bool value) override {
-        ::StayOnTop = value;
-        form_.SetFormStyle(value ? fsStayOnTop : fsNormal);
-    }
-    void SetCurrentSkin(const std::string& name, const std::string& path) override {
-        ::CurrentSkin = name;
-        options().ClockFace().LoadFromFile(path);
-    }
-    void SetTimeZone(const std::string& zone) override {
-        form_.SetTimeZone(QByteArray::fromStdString(zone));
-    }
-    void FitWindow() override {
-        form_.SetAutoSize(false);
-        form_.SetAutoSize(true);
-    }
-
-private:
-    TVpHandOptions& options() const { return form_.VpClock1->AnalogOptions(); }
-
-    TForm1& form_;
-};
-
 } // namespace
 
-void LoadSettings() {
-    MainWindowTarget target(*Form1);
-    LoadSettingsInto(target, ProgramFolders());
-}
-
-void SaveSettings() {
-    const MainWindowTarget target(*Form1);
-    SaveSettingsFrom(target, ProgramFolders());
-}
-
-void ApplyStoredHandLayout(TVpHandOptions& options) {
-    const SettingsValues& defaults = DefaultSettings;
-    options.SetDrawMarks(false);
-    options.SetHourHandColor(defaults.HourHandColor);
-    options.SetHourHandLength(50);
-    options.SetHourHandWidth(5);
-    options.SetMinuteHandColor(defaults.MinuteHandColor);
-    options.SetMinuteHandLength(75);
-    options.SetMinuteHandWidth(3);
-    options.SetSecondHandColor(defaults.SecondHandColor);
-    options.SetSecondHandLength(80);
-    options.SetSecondHandWidth(1);
-    options.SetShowSecondHand(defaults.ShowSecondHand);
-    options.SetSolidHands(true);
-}
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TForm1::TForm1(RunningClock& running, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), clock_(running) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The clock's hint shows on hover, though the clock window is seldom the active one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -244,17 +166,15 @@ void TForm1::SetTimeZone(const QByteArray& zone) {
 
 void TForm1::ShowClockIdentity() {
     const QByteArray zone = VpClock1->TimeZone();
-    const QString label = ClockLabel(ClockName, zone);
+    const QString label = ClockLabel(clock_.Name, zone);
     const QString title = QStringLiteral("Velmora v1.1");
     setWindowTitle(label.isEmpty() ? title : title + QStringLiteral(" — ") + label);
-    VpClock1->SetHint(ClockHint(ClockName, zone));
+    VpClock1->SetHint(ClockHint(clock_.Name, zone));
     AnnounceClockName(VpClock1);
 }
 
 void TForm1::FormCreate() {
-    InstallDir = ExecutableDirectory();
-    ChooseFileLayout(InstallDir);
-    PlaceNewClock(ProgramFolders());
+    PlaceNewClock(clock_.Folders(), clock_.Name);
     LoadSettings();
 }
 
@@ -270,7 +190,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
 }
 
 void TForm1::VpClock1MouseDown(QObject*, TMouseButton, TShiftState, int x, int y) {
-    if (ClockLocked)
+    if (clock_.ClockLocked)
         return;
     // Where the compositor moves the window only in a move of its own, it gets the drag.
     if (QWindow* window = windowHandle();

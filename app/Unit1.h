@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PopupMenu.h"
+#include "RunningClock.h"
 #include "Types.h"
 #include "VpClock.h"
 
@@ -17,8 +18,11 @@ class TForm1 : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(RunningClock& clock, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The clock this process runs, whose settings state the window and the dialog change.
+    RunningClock& Clock() const { return clock_; }
 
     TVpClock* VpClock1 = nullptr;
     std::unique_ptr<TPopupMenu> PopupMenu1;
@@ -74,6 +78,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RunningClock& clock_;
+
     void FitToClock();
     void ShowClockIdentity();
     // The clock composes at the device pixel ratio of the screen the window is on.
@@ -99,18 +105,15 @@ private:
 // The main window; the first window created, whose close ends the program.
 extern TForm1* Form1;
 
-// The hands as the main window's stored layout sets them, in the default colours; also for
-// the tools and benchmarks that paint the program's own face.
-void ApplyStoredHandLayout(TVpHandOptions& options);
-
 // Drag state of the main window.
 extern int DragOffsetX;
 extern int DragOffsetY;
 extern bool Dragging;
 
-// Reads clock.ini of ProgramFolders (writing the default file first when there is none) and
-// applies it line by line to Form1, its clock and the settings state. Raises the first failing
-// step's error.
+// Reads the running clock's clock.ini (writing the default file first when there is none) and
+// applies it line by line to Form1, its clock and the running clock's settings state. Raises
+// the first failing step's error. Defined with the main window's settings
+// (MainWindowSettings.cpp).
 void LoadSettings();
-// Replaces clock.ini with Form1's and the settings state's values. Raises on failure.
+// Replaces clock.ini with Form1's and the running clock's values. Raises on failure.
 void SaveSettings();

@@ -5,10 +5,8 @@
 #include "DialogLayout.h"
 #include "ErrorBox.h"
 #include "Exceptions.h"
-#include "FileLayout.h"
 #include "FileName.h"
 #include "Fonts.h"
-#include "Settings.h"
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
@@ -185,8 +183,8 @@ void TSkinPreview::resizeEvent(QResizeEvent* event) {
     reload();
 }
 
-TForm2::TForm2(QWidget* parent, TControlsCreation creation)
-    : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TForm2::TForm2(RunningClock& clock, QWidget* parent, TControlsCreation creation)
+    : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), clock_(clock) {
     setWindowTitle(tr("Настройки"));
     setFixedSize(352, zoneRowTop + 28);
     platform::ApplyDialogLook(*this);
@@ -320,7 +318,7 @@ void TForm2::FormShow() {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
     }
-    ScanSkins(ProgramFolders().SkinFolders);
+    ScanSkins(clock_.Folders().SkinFolders);
     for (int i = 1; i <= SkinCount; ++i) {
         const std::string& name = SkinNames[std::size_t(i)];
         const QString text = displayName(name);
@@ -332,8 +330,8 @@ void TForm2::FormShow() {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->insertItem(row, item);
     }
-    SelectSkin(CurrentSkin);
-    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(CurrentSkin))],
+    SelectSkin(clock_.CurrentSkin);
+    Image2->LoadFromFile(SkinPaths[std::size_t(FindSkin(clock_.CurrentSkin))],
                          &Form1->VpClock1->AnalogOptions().ClockFace());
     TVpClock* clock = Form1->VpClock1;
     SetTrackBarPosition(clock->Height());
@@ -342,8 +340,8 @@ void TForm2::FormShow() {
     ColorBox2->SetSelected(options.MinuteHandColor());
     ColorBox3->SetSelected(options.SecondHandColor());
     SetChecked(CheckBox1, clock->AnalogOptions().ShowSecondHand());
-    SetChecked(CheckBox2, !ClockLocked);
-    SetChecked(CheckBox3, StayOnTop);
+    SetChecked(CheckBox2, !clock_.ClockLocked);
+    SetChecked(CheckBox3, clock_.StayOnTop);
     SelectTimeZone(clock->TimeZone());
 }
 
@@ -424,19 +422,19 @@ void TForm2::CheckBox1Click() {
 }
 
 void TForm2::CheckBox2Click() {
-    ClockLocked = !CheckBox2->isChecked();
+    clock_.ClockLocked = !CheckBox2->isChecked();
 }
 
 void TForm2::CheckBox3Click() {
-    StayOnTop = CheckBox3->isChecked();
-    Form1->SetFormStyle(StayOnTop ? fsStayOnTop : fsNormal);
+    clock_.StayOnTop = CheckBox3->isChecked();
+    Form1->SetFormStyle(clock_.StayOnTop ? fsStayOnTop : fsNormal);
 }
 
 void TForm2::ListBox1Click() {
     if (ListBox1->selectedItems().isEmpty())
         return;
-    CurrentSkin = SelectedSkin();
-    const std::string& path = SkinPaths[std::size_t(FindSkin(CurrentSkin))];
+    clock_.CurrentSkin = SelectedSkin();
+    const std::string& path = SkinPaths[std::size_t(FindSkin(clock_.CurrentSkin))];
     Image2->LoadFromFile(path);
     Form1->VpClock1->AnalogOptions().ClockFace().LoadFromFile(path);
 }
@@ -483,11 +481,11 @@ void TForm2::ResetToDefaults() {
 }
 
 void TForm2::SpeedButton4Click() {
-    SetAutoRun(1);
+    SetAutoRun(1, clock_.Name);
 }
 
 void TForm2::SpeedButton5Click() {
-    SetAutoRun(0);
+    SetAutoRun(0, clock_.Name);
 }
 
 void TForm2::GroupBox1MouseDown(QObject* sender, TMouseButton, TShiftState, int x, int y) {

@@ -3,6 +3,7 @@
 #include "ColorBox.h"
 #include "Graphics.h"
 #include "ModalDialog.h"
+#include "RunningClock.h"
 #include "Types.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ class TForm2 : public platform::ModalDialog {
     Q_DECLARE_TR_FUNCTIONS(TForm2)
 
 public:
-    explicit TForm2(QWidget* parent = nullptr,
+    explicit TForm2(RunningClock& clock, QWidget* parent = nullptr,
                     TControlsCreation creation = TControlsCreation::AtCreation);
     ~TForm2() override;
 
@@ -139,6 +140,7 @@ protected:
     void CancelStep() override;
 
 private:
+    RunningClock& clock_;
     bool dragging_ = false;
     int grabOffsetX_ = 0;
     int grabOffsetY_ = 0;

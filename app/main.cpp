@@ -1,14 +1,12 @@
 // Start-up: the application object, its title, the three windows, then the message loop.
 #include "Application.h"
-#include "Clocks.h"
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
-#include "FileLayout.h"
 #include "FileName.h"
+#include "RunningClock.h"
 #include "SessionRoute.h"
-#include "Settings.h"
 #include "SystemServices.h"
 #include "Translations.h"
 #include "Unit1.h"
@@ -43,16 +41,15 @@ int main(int argc, char** argv) {
     // default would rise past a skin's size and keep the freed pictures in the heap.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     platform::InstallServices(platform::SystemServices());
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+    RunningClock clock;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, clock))
         return *exitCode;
     PreferX11Platform();
     if (const std::optional<int> exitCode = CheckDisplay(XDisplayOpens))
         return *exitCode;
-    InstallDir = ExecutableDirectory();
-    ChooseFileLayout(InstallDir);
-    // Held for the whole run: a second start of this clock ends at once.
-    TClockLock clockLock;
-    if (const std::optional<int> exitCode = ClaimClock(clockLock, ProgramFolders()))
+    // The file layout is chosen here, once; the forms take the clock as it is.
+    clock.ChooseFileLayout(ExecutableDirectory());
+    if (const std::optional<int> exitCode = clock.Claim())
         return *exitCode;
     TApplication app(argc, argv);
     // X11 where Qt runs on it; Qt's own everywhere else. Where the XWayland window manager
@@ -73,7 +70,7 @@ int main(int argc, char** argv) {
     // Only the main window's close ends the program (TForm1::closeEvent).
     app.setQuitOnLastWindowClosed(false);
 
-    auto form1 = std::make_unique<TForm1>();
+    auto form1 = std::make_unique<TForm1>(clock);
     Form1 = form1.get();
     platform::Guarded([] { Form1->FormCreate(); });
     Form1->PlaceOnScreen();
@@ -81,7 +78,7 @@ int main(int argc, char** argv) {
     // Owned by the main window, so they stay above a clock that stays on top; declared after
     // it, so they go first. Their controls are built when they first open: a clock that is
     // only looked at never loads their fonts, pictures and widget code.
-    auto form2 = std::make_unique<TForm2>(Form1, TControlsCreation::AtFirstOpening);
+    auto form2 = std::make_unique<TForm2>(clock, Form1, TControlsCreation::AtFirstOpening);
     Form2 = form2.get();
     auto aboutBox = std::make_unique<TAboutBox>(Form1, TControlsCreation::AtFirstOpening);
     AboutBox = aboutBox.get();

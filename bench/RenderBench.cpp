@@ -2,8 +2,8 @@
 // QPainter frame of the same drawing, at the smallest, the default and the largest clock size;
 // heap allocations are counted per paint. The default clock at device pixel ratios 2 and 1.5
 // beside the clock of the same physical size at ratio 1 shows what the sharper face costs.
+#include "StoredLayout.h"
 #include "SystemServices.h"
-#include "Unit1.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 

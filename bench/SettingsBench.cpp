@@ -1,5 +1,5 @@
 // Loading and saving clock.ini on a real file, and scanning skin folders of 10 and 1000 files.
-#include "Settings.h"
+#include "RunningClock.h"
 #include "SkinCatalogue.h"
 #include "SystemServices.h"
 #include "Unit1.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // An install folder with clock.ini naming a shipped 600-pixel skin.
 class InstallFolder {
 public:
-    explicit InstallFolder(int extraSkins = 0) {
+    explicit InstallFolder(RunningClock& clock, int extraSkins = 0) {
         std::string name = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
         if (!mkdtemp(name.data()))
             std::abort();
@@ -31,7 +31,7 @@ public:
         std::ofstream(path_ + "clock.ini", std::ios::binary)
             << "100\r\n100\r\n225\r\nclBlack\r\nclBlack\r\nclRed\r\n-1\r\n-1\r\n0\r\n"
             << DefaultSkinName << "\r\n";
-        InstallDir = path_;
+        clock.InstallDir = path_;
     }
     ~InstallFolder() { fs::remove_all(path_); }
 
@@ -40,8 +40,9 @@ private:
 };
 
 void BM_LoadSettings(benchmark::State& state) {
-    InstallFolder folder;
-    TForm1 form;
+    RunningClock clock;
+    InstallFolder folder(clock);
+    TForm1 form(clock);
     Form1 = &form;
     for (auto _ : state)
         LoadSettings();
@@ -50,8 +51,9 @@ void BM_LoadSettings(benchmark::State& state) {
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSettings(benchmark::State& state) {
-    InstallFolder folder;
-    TForm1 form;
+    RunningClock clock;
+    InstallFolder folder(clock);
+    TForm1 form(clock);
     Form1 = &form;
     LoadSettings();
     for (auto _ : state)
@@ -62,9 +64,10 @@ BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 
 void BM_ScanSkins(benchmark::State& state) {
     // The shipped skin is one of the files.
-    InstallFolder folder(int(state.range(0)) - 1);
+    RunningClock clock;
+    InstallFolder folder(clock, int(state.range(0)) - 1);
     for (auto _ : state) {
-        ScanSkins(ProgramFolders().SkinFolders);
+        ScanSkins(clock.Folders().SkinFolders);
         benchmark::DoNotOptimize(SkinCount);
     }
     if (SkinCount != state.range(0))

@@ -6,6 +6,7 @@
 #include "Clocks.h"
 #include "CommandLine.h"
 #include "Exceptions.h"
+#include "RunningClock.h"
 #include "SettingsFile.h"
 
 #include <QByteArray>
@@ -40,7 +41,8 @@ QByteArray checkZone(std::string_view line) {
     return id;
 }
 
-void checkCommandLine(std::string_view rest) {
+// The clock name that the command line chose, empty for none.
+std::string checkCommandLine(std::string_view rest) {
     std::vector<std::string> arguments{"velmora"};
     while (!rest.empty()) {
         const auto end = rest.find('\0');
@@ -51,26 +53,26 @@ void checkCommandLine(std::string_view rest) {
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ClockName.clear();
-    StartNewClock = false;
-    const std::optional<int> status = HandleCommandLine(int(arguments.size()), argv.data());
+    RunningClock clock;
+    const std::optional<int> status = HandleCommandLine(int(arguments.size()), argv.data(), clock);
     if (status) {
-        if ((*status != 0 && *status != 2) || !ClockName.empty() || StartNewClock)
+        if ((*status != 0 && *status != 2) || !clock.Name.empty() || clock.StartNewClock)
             __builtin_trap();
-        return;
+        return {};
     }
-    if (ClockName.empty())
-        return;
-    if (StartNewClock || !IsValidClockName(QString::fromStdString(ClockName)))
+    if (clock.Name.empty())
+        return {};
+    if (clock.StartNewClock || !IsValidClockName(QString::fromStdString(clock.Name)))
         __builtin_trap();
     // The name becomes part of a file name in the settings folder, and nothing more.
-    const std::string file = ClockSettingsFileName(ClockName);
+    const std::string file = ClockSettingsFileName(clock.Name);
     if (file.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         !file.starts_with("clock-") || !file.ends_with(".ini"))
         __builtin_trap();
-    const QString name = QString::fromStdString(ClockName);
-    if (ClockLabel(ClockName, {}) != name || ClockHint(ClockName, {}) != name)
+    const QString name = QString::fromStdString(clock.Name);
+    if (ClockLabel(clock.Name, {}) != name || ClockHint(clock.Name, {}) != name)
         __builtin_trap();
+    return clock.Name;
 }
 
 } // namespace
@@ -79,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto lineEnd = input.find('\n');
     const QByteArray zone = checkZone(input.substr(0, lineEnd));
-    checkCommandLine(lineEnd == std::string_view::npos ? std::string_view()
-                                                       : input.substr(lineEnd + 1));
+    const std::string clockName = checkCommandLine(
+        lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1));
     // A named clock in a zone: its title gives the name, its hint both.
-    if (!ClockName.empty() && !zone.isEmpty()) {
-        const QString name = QString::fromStdString(ClockName);
-        const QString hint = ClockHint(ClockName, zone);
-        if (ClockLabel(ClockName, zone) != name || !hint.startsWith(name) ||
+    if (!clockName.empty() && !zone.isEmpty()) {
+        const QString name = QString::fromStdString(clockName);
+        const QString hint = ClockHint(clockName, zone);
+        if (ClockLabel(clockName, zone) != name || !hint.startsWith(name) ||
             !hint.endsWith(QString::fromLatin1(zone)))
             __builtin_trap();
     }

@@ -37,7 +37,8 @@ TEST(AboutBoxTest, DecorativePicturesAreDecodedFromTheProgramsOwnJpegs) {
     EXPECT_EQ(box.Image1->pixmap().size(), QSize(140, 193));
     EXPECT_EQ(box.Image1->geometry(), QRect(8, 8, 140, 193));
 
-    TForm2 dialog;
+    RunningClock running;
+    TForm2 dialog(running);
     ASSERT_FALSE(dialog.Image1->pixmap().isNull());
     EXPECT_EQ(dialog.Image1->pixmap().size(), QSize(158, 161));
     EXPECT_EQ(dialog.Image1->size(), QSize(69, 69));

@@ -40,7 +40,7 @@ QString AccessibleText(QObject* object, QAccessible::Text which) {
 class ClockAccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(running);
         clock = form->VpClock1;
         show(14, 5, 9);
     }
@@ -48,6 +48,7 @@ protected:
         clock->UpdateDisplayTime(platform::EncodeTime(hour, minute, second, 0));
     }
 
+    RunningClock running;
     std::unique_ptr<TForm1> form;
     TVpClock* clock = nullptr;
 };
@@ -96,7 +97,7 @@ TEST_F(ClockAccessibilityTest, TheTimeIsTheLocalesShortTimeWithSecondsWhileTheHa
 class DialogAccessibilityTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        form2 = std::make_unique<TForm2>();
+        form2 = std::make_unique<TForm2>(running);
         aboutBox = std::make_unique<TAboutBox>();
     }
     void TearDown() override {
@@ -104,6 +105,7 @@ protected:
         form2.reset();
     }
 
+    RunningClock running;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TAboutBox> aboutBox;
 

@@ -133,7 +133,8 @@ protected:
     TempFolder config;
     EnvironmentScope configHome{"XDG_CONFIG_HOME", config.Path().c_str()};
     TestServices services;
-    TForm2 form;
+    RunningClock running;
+    TForm2 form{running};
     std::string executable = "/opt/velmora/velmora";
 };
 
@@ -248,15 +249,18 @@ TEST_F(AutoRunTest, ANamedClockHasAnEntryOfItsOwnThatStartsIt) {
     pressOn();
     const std::string defaultEntry = entry();
     struct NameScope {
-        explicit NameScope(std::string name) { ClockName = std::move(name); }
-        ~NameScope() { ClockName.clear(); }
+        NameScope(std::string& clockName, std::string name) : clockName_(clockName) {
+            clockName_ = std::move(name);
+        }
+        ~NameScope() { clockName_.clear(); }
+        std::string& clockName_;
     };
     executable = "/home/user/My Programs/velmora";
     for (const std::string name : {"Tokyo", "Clock 2", "work-NY_2", "Токио"}) {
         SCOPED_TRACE(name);
-        const NameScope scope(name);
+        const NameScope scope(running.Name, name);
         const std::string file = "autostart/Velmora-" + name + ".desktop";
-        EXPECT_TRUE(AutoRunEntryPath().ends_with("/" + file));
+        EXPECT_TRUE(AutoRunEntryPath(running.Name).ends_with("/" + file));
         pressOn();
         const std::string text = config.Read(file);
         EXPECT_EQ(keyValue(text, "Name"), "Velmora — " + name);
@@ -273,20 +277,16 @@ TEST_F(AutoRunTest, ANamedClockHasAnEntryOfItsOwnThatStartsIt) {
     EXPECT_TRUE(services.Texts.empty());
     EXPECT_EQ(entry(), defaultEntry);
 
-    const NameScope scope("Tokyo");
+    const NameScope scope(running.Name, "Tokyo");
     executable = "/home/user/new\nline/velmora";
     pressOn();
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Failed to set data for 'Velmora-Tokyo'"});
 }
 
 TEST_F(AutoRunTest, TheEntrySpeaksEveryLanguageOfTheLauncher) {
-    struct NameScope {
-        explicit NameScope(std::string name) { ClockName = std::move(name); }
-        ~NameScope() { ClockName.clear(); }
-    };
     for (const std::string name : {"", "Tokyo"}) {
         SCOPED_TRACE(name);
-        const NameScope scope(name);
+        running.Name = name;
         pressOn();
         const std::string file =
             name.empty() ? "autostart/Velmora.desktop" : "autostart/Velmora-" + name + ".desktop";
@@ -316,11 +316,11 @@ TEST(AutoRunEntryPathTest, FollowsTheBaseDirectoryRules) {
     EnvironmentScope home("HOME", "/home/someone");
     {
         EnvironmentScope configHome("XDG_CONFIG_HOME", "/srv/config");
-        EXPECT_EQ(AutoRunEntryPath(), "/srv/config/autostart/Velmora.desktop");
+        EXPECT_EQ(AutoRunEntryPath(""), "/srv/config/autostart/Velmora.desktop");
     }
     for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/config"}) {
         EnvironmentScope configHome("XDG_CONFIG_HOME", ignored);
-        EXPECT_EQ(AutoRunEntryPath(), "/home/someone/.config/autostart/Velmora.desktop");
+        EXPECT_EQ(AutoRunEntryPath(""), "/home/someone/.config/autostart/Velmora.desktop");
     }
 }
 

@@ -170,18 +170,16 @@ TEST_F(ClockLockTest, ANewClockWritesItsFirstFileAtAFreePlaceBesideTheRunningClo
               [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
     EXPECT_EQ(places, (std::vector<QRect>{{100, 100, 225, 225}, {400, 40, 150, 150}}));
 
-    ClockName = "New";
-    PlaceNewClock(named("New"));
+    PlaceNewClock(named("New"), "New");
     // Right of Tokyo: the first place in reading order that overlaps neither.
     EXPECT_EQ(folder.Read("clock-New.ini"), "566\r\n40\r\n225\r\nclBlack\r\nclBlack\r\nclRed\r\n"
                                             "-1\r\n-1\r\n0\r\nClassic.bmp\r\n");
     // A file that is there already is the clock's own: nothing moves it.
     folder.Write("clock-New.ini", "7\r\n8\r\n50\r\n");
-    PlaceNewClock(named("New"));
+    PlaceNewClock(named("New"), "New");
     EXPECT_EQ(folder.Read("clock-New.ini"), "7\r\n8\r\n50\r\n");
     // The default clock's first start stays at the default place: it writes nothing here.
-    ClockName.clear();
-    PlaceNewClock(named(""));
+    PlaceNewClock(named(""), "");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "clock.ini"));
 }
 

@@ -2,7 +2,7 @@
 #include "Clocks.h"
 #include "Exceptions.h"
 #include "FileFixtures.h"
-#include "Settings.h"
+#include "RunningClock.h"
 #include "SettingsFile.h"
 #include "SkinCatalogue.h"
 #include "StoredSettingsTarget.h"
@@ -51,15 +51,14 @@ protected:
         for (const char* dir : {"prefix", "prefix/bin", "prefix/share", "prefix/share/velmora",
                                 "prefix/share/velmora/Skins", "home"})
             ASSERT_EQ(mkdir((root.Path() + dir).c_str(), 0755), 0) << dir;
-        InstallDir = bin();
     }
-    void TearDown() override { ChooseFileLayout(root.Path() + "nowhere/"); }
 
     std::string bin() const { return root.Path() + "prefix/bin/"; }
     std::string home() const { return root.Path() + "home"; }
     std::string installedSkins() const { return root.Path() + "prefix/share/velmora/Skins/"; }
 
     TempFolder root;
+    RunningClock running;
 };
 
 using FileLayoutChoice = InstalledTree;
@@ -87,17 +86,17 @@ TEST_F(FileLayoutChoice, SkinsBesideTheExecutableKeepEverythingThere) {
         else
             rmdir(installedSkins().c_str());
 
-        ChooseFileLayout(bin());
+        running.ChooseFileLayout(bin());
         const std::string what = std::string(c.beside) + (c.shared ? " + shared" : "");
-        EXPECT_EQ(CurrentFileLayout(), c.layout) << what;
+        EXPECT_EQ(running.FileLayout(), c.layout) << what;
         if (c.layout == TFileLayout::flPortable) {
-            EXPECT_EQ(ProgramFolders().SettingsFolder, bin()) << what;
-            EXPECT_EQ(SettingsFilePath(ProgramFolders()), bin() + "clock.ini") << what;
-            EXPECT_EQ(ProgramFolders().SkinFolders, std::vector<std::string>{bin() + "Skins/"})
+            EXPECT_EQ(running.Folders().SettingsFolder, bin()) << what;
+            EXPECT_EQ(SettingsFilePath(running.Folders()), bin() + "clock.ini") << what;
+            EXPECT_EQ(running.Folders().SkinFolders, std::vector<std::string>{bin() + "Skins/"})
                 << what;
         } else {
-            EXPECT_EQ(ProgramFolders().SettingsFolder, home() + "/.config/velmora/") << what;
-            EXPECT_EQ(ProgramFolders().SkinFolders,
+            EXPECT_EQ(running.Folders().SettingsFolder, home() + "/.config/velmora/") << what;
+            EXPECT_EQ(running.Folders().SkinFolders,
                       (std::vector<std::string>{home() + "/.local/share/velmora/Skins/",
                                                 installedSkins()}))
                 << what;
@@ -119,9 +118,9 @@ TEST_F(FileLayoutChoice, InstalledFoldersFollowTheXdgRules) {
     for (const auto& c : cases) {
         const EnvironmentScope env{
             {"HOME", home()}, {"XDG_CONFIG_HOME", c.config}, {"XDG_DATA_HOME", c.data}};
-        ChooseFileLayout(bin());
-        ASSERT_EQ(CurrentFileLayout(), TFileLayout::flInstalled);
-        const SettingsFolders folders = ProgramFolders();
+        running.ChooseFileLayout(bin());
+        ASSERT_EQ(running.FileLayout(), TFileLayout::flInstalled);
+        const SettingsFolders folders = running.Folders();
         EXPECT_EQ(folders.SettingsFolder, c.settings);
         EXPECT_EQ(folders.SkinFolders, (std::vector<std::string>{c.userSkins, installedSkins()}));
     }
@@ -133,8 +132,8 @@ TEST_F(FileLayoutChoice, InstalledFoldersFollowTheXdgRules) {
 TEST_F(FileLayoutChoice, TheFirstWriteCreatesTheSettingsFolders) {
     const EnvironmentScope env{{"HOME", home()}, {"XDG_CONFIG_HOME", std::nullopt}};
     const mode_t umaskBefore = umask(027);
-    ChooseFileLayout(bin());
-    WriteDefaultSettings(ProgramFolders());
+    running.ChooseFileLayout(bin());
+    WriteDefaultSettings(running.Folders());
     umask(umaskBefore);
 
     struct stat base {
@@ -151,9 +150,9 @@ TEST_F(FileLayoutChoice, AConfigurationFolderThatCannotBeMadeIsTheWritesError) {
     // A file where the folder should be: the base folder rules leave the user to mend it.
     root.Write("home/.config", "");
     const EnvironmentScope env{{"HOME", home()}, {"XDG_CONFIG_HOME", std::nullopt}};
-    ChooseFileLayout(bin());
+    running.ChooseFileLayout(bin());
     try {
-        WriteDefaultSettings(ProgramFolders());
+        WriteDefaultSettings(running.Folders());
         FAIL() << "the write succeeded";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.ErrorCode, ENOTDIR);
@@ -178,9 +177,9 @@ TEST_F(FileLayoutChoice, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
         const EnvironmentScope env{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.config}};
-        ChooseFileLayout(bin());
-        ASSERT_EQ(CurrentFileLayout(), TFileLayout::flInstalled);
-        const SettingsFolders folders = ProgramFolders();
+        running.ChooseFileLayout(bin());
+        ASSERT_EQ(running.FileLayout(), TFileLayout::flInstalled);
+        const SettingsFolders folders = running.Folders();
         const std::string message = "Cannot find folder " + c.missing;
         StoredSettingsTarget target;
         for (const auto& step : std::vector<std::function<void()>>{
@@ -208,8 +207,8 @@ TEST_F(FileLayoutChoice, AMissingOrRelativeHomeIsReportedAndNothingIsMade) {
 
     // A configuration folder of the XDG variable's own is made, as the XDG rules ask.
     const EnvironmentScope env{{"HOME", home()}, {"XDG_CONFIG_HOME", home() + "/cfg"}};
-    ChooseFileLayout(bin());
-    WriteDefaultSettings(ProgramFolders());
+    running.ChooseFileLayout(bin());
+    WriteDefaultSettings(running.Folders());
     EXPECT_EQ(root.Read("home/cfg/velmora/clock.ini").substr(0, 5), "100\r\n");
 }
 
@@ -224,9 +223,9 @@ TEST_F(InstalledSkinCatalogue, ListsTheUnionAndTheUsersSkinWinsOnAnEqualName) {
     for (const char* name : {"Classic.bmp", "ring.bmp", "Mine.bmp", ".Mine.bmp", "b.png"})
         root.Write("home/.local/share/velmora/Skins/" + std::string(name), "BM");
     mkdir((user + "Folder.bmp").c_str(), 0755);
-    ChooseFileLayout(bin());
+    running.ChooseFileLayout(bin());
 
-    ScanSkins(ProgramFolders().SkinFolders);
+    ScanSkins(running.Folders().SkinFolders);
     std::map<std::string, std::string> listed;
     for (int k = 1; k <= SkinCount; ++k)
         listed[SkinNames[std::size_t(k)]] = SkinPaths[std::size_t(k)];
@@ -244,14 +243,14 @@ TEST_F(InstalledSkinCatalogue, ListsTheUnionAndTheUsersSkinWinsOnAnEqualName) {
 TEST_F(InstalledSkinCatalogue, AUserSkinFolderThatIsAFileOrMissingLeavesTheInstalledOnes) {
     const EnvironmentScope env{{"HOME", home()}, {"XDG_DATA_HOME", root.Path() + "data"}};
     root.Write("prefix/share/velmora/Skins/Classic.bmp", "BM");
-    ChooseFileLayout(bin());
+    running.ChooseFileLayout(bin());
     for (const char* step : {"missing", "file"}) {
         if (std::string(step) == "file") {
             mkdir((root.Path() + "data").c_str(), 0755);
             mkdir((root.Path() + "data/velmora").c_str(), 0755);
             root.Write("data/velmora/Skins", "BM");
         }
-        ScanSkins(ProgramFolders().SkinFolders);
+        ScanSkins(running.Folders().SkinFolders);
         ASSERT_EQ(SkinCount, 1) << step;
         EXPECT_EQ(SkinPaths[1], installedSkins() + "Classic.bmp") << step;
     }
@@ -264,8 +263,8 @@ TEST_F(InstalledSkinCatalogue, TheLimitHoldsOverTheUnionAndKeepsTheUsersSkins) {
         root.Write("prefix/share/velmora/Skins/i" + std::to_string(i) + ".bmp", "BM");
         root.Write("home/.local/share/velmora/Skins/u" + std::to_string(i) + ".bmp", "BM");
     }
-    ChooseFileLayout(bin());
-    ScanSkins(ProgramFolders().SkinFolders);
+    running.ChooseFileLayout(bin());
+    ScanSkins(running.Folders().SkinFolders);
     EXPECT_EQ(SkinCount, MaxSkins);
     int users = 0;
     for (int k = 1; k <= SkinCount; ++k)

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "FileFixtures.h"
-#include "Settings.h"
+#include "RunningClock.h"
 
 #include <sys/stat.h>
 
-// Points the program at a test folder of its own, with an empty Skins folder, and puts the
-// settings state back to its start values.
-inline void StartFreshSettings(const TempFolder& folder) {
-    InstallDir = folder.Path();
-    ClockLocked = false;
-    StayOnTop = false;
-    CurrentSkin.clear();
+// Points the running clock at a test folder of its own, with an empty Skins folder, and puts
+// its settings state back to its start values.
+inline void StartFreshSettings(RunningClock& clock, const TempFolder& folder) {
+    clock.InstallDir = folder.Path();
+    clock.ClockLocked = false;
+    clock.StayOnTop = false;
+    clock.CurrentSkin.clear();
     mkdir((folder.Path() + "Skins").c_str(), 0755);
 }

@@ -3,6 +3,7 @@
 // window's pixels are that picture pixel for pixel, and the mask cuts every key pixel out.
 // The skin preview is stretched onto the device pixels too, and the about box's picture is
 // scaled smoothly rather than its pixels repeated.
+#include "StoredLayout.h"
 #include "TestServices.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -32,7 +33,7 @@ class HiDpiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(qApp->devicePixelRatio(), 1.0) << "run with QT_SCALE_FACTOR set";
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(running);
         Form1 = form.get();
         // A face with no skin: the dial is the hands on the key colour, keyed around them.
         form->VpClock1->SetActive(false);
@@ -63,6 +64,7 @@ protected:
     }
 
     TestServices services;
+    RunningClock running;
     std::unique_ptr<TForm1> form;
 };
 

@@ -1,5 +1,4 @@
 // The main window as it is built: its stored layout, its menu, and the drag algorithm.
-#include "Settings.h"
 #include "TestServices.h"
 #include "Unit1.h"
 
@@ -16,9 +15,8 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClockLocked = false;
         Dragging = false;
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(running);
         Form1 = form.get();
     }
     void TearDown() override { Form1 = nullptr; }
@@ -34,6 +32,7 @@ protected:
     void release(TMouseButton button) { form->VpClock1MouseUp(form->VpClock1, button, 0, 0, 0); }
     QPoint place() const { return {form->Left(), form->Top()}; }
 
+    RunningClock running;
     std::unique_ptr<TForm1> form;
 };
 
@@ -110,7 +109,7 @@ TEST_F(MainWindowTest, DragKeepsThePressedPointUnderTheCursor) {
     for (const auto& c : cases) {
         form->SetLeft(504);
         form->SetTop(99);
-        ClockLocked = c.locked;
+        running.ClockLocked = c.locked;
         press(c.button, 40, 10);
         moveCursor(300, 200);
         EXPECT_EQ(place(), c.after) << c.name;
@@ -123,7 +122,7 @@ TEST_F(MainWindowTest, DragKeepsThePressedPointUnderTheCursor) {
 
 TEST_F(MainWindowTest, ReleaseEndsADragEvenOnceTheClockIsLocked) {
     press(TMouseButton::mbLeft, 5, 5);
-    ClockLocked = true;
+    running.ClockLocked = true;
     moveCursor(-100, -50);
     EXPECT_EQ(place(), QPoint(-105, -55)) << "no limits: the window may leave the screen";
     release(TMouseButton::mbLeft);

@@ -1,7 +1,7 @@
 #include "Clocks.h"
 #include "DialogFixtures.h"
 #include "FileFixtures.h"
-#include "Settings.h"
+#include "RunningClock.h"
 #include "SkinCatalogue.h"
 #include "SystemClock.h"
 #include "Unit1.h"
@@ -73,23 +73,20 @@ constexpr QRgb skinKey = 0xFFFFFFFF;
 class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallDir = folder.Path();
+        running.InstallDir = folder.Path();
         ASSERT_EQ(::mkdir((folder.Path() + "Skins").c_str(), 0755), 0);
         addSkin("Alpha.bmp", alphaColour);
         addSkin("beta.bmp", betaColour);
         addSkin("Gamma.bmp", gammaColour);
-        form1 = std::make_unique<TForm1>();
+        form1 = std::make_unique<TForm1>(running);
         Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
+        form2 = std::make_unique<TForm2>(running);
         Form2 = form2.get();
     }
     void TearDown() override {
         form2.reset();
         form1.reset();
         Form1 = nullptr;
-        ClockLocked = false;
-        StayOnTop = false;
-        CurrentSkin.clear();
         SkinCount = 0;
     }
 
@@ -139,6 +136,7 @@ protected:
 
     TempFolder folder;
     TestServices services;
+    RunningClock running;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 };
@@ -193,8 +191,8 @@ TEST_F(SettingsDialogTest, OpeningShowsTheStateWithoutChangingIt) {
     EXPECT_FALSE(form2->CheckBox2->isChecked());
     EXPECT_TRUE(form2->CheckBox3->isChecked());
     EXPECT_FALSE(hands().ShowSecondHand());
-    EXPECT_TRUE(ClockLocked);
-    EXPECT_TRUE(StayOnTop);
+    EXPECT_TRUE(running.ClockLocked);
+    EXPECT_TRUE(running.StayOnTop);
     EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
     EXPECT_EQ(settingsFile(), ini.Text());
     EXPECT_TRUE(services.Texts.empty());
@@ -248,10 +246,10 @@ TEST_F(SettingsDialogTest, CancelThrowsEveryLiveChangeAway) {
     EXPECT_EQ(clock().Height(), 400);
     EXPECT_EQ(hands().HourHandColor(), clYellow);
     EXPECT_FALSE(hands().ShowSecondHand());
-    EXPECT_TRUE(ClockLocked);
-    EXPECT_TRUE(StayOnTop);
+    EXPECT_TRUE(running.ClockLocked);
+    EXPECT_TRUE(running.StayOnTop);
     EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
-    EXPECT_EQ(CurrentSkin, "beta.bmp");
+    EXPECT_EQ(running.CurrentSkin, "beta.bmp");
     EXPECT_EQ(face(), betaColour);
     EXPECT_EQ(preview(), betaColour);
 
@@ -261,10 +259,10 @@ TEST_F(SettingsDialogTest, CancelThrowsEveryLiveChangeAway) {
     EXPECT_EQ(clock().Height(), 225);
     EXPECT_EQ(hands().HourHandColor(), clBlack);
     EXPECT_TRUE(hands().ShowSecondHand());
-    EXPECT_FALSE(ClockLocked);
-    EXPECT_FALSE(StayOnTop);
+    EXPECT_FALSE(running.ClockLocked);
+    EXPECT_FALSE(running.StayOnTop);
     EXPECT_EQ(Form1->FormStyle(), fsNormal);
-    EXPECT_EQ(CurrentSkin, "Alpha.bmp");
+    EXPECT_EQ(running.CurrentSkin, "Alpha.bmp");
     EXPECT_EQ(face(), alphaColour);
     EXPECT_EQ(settingsFile(), ini.Text());
     EXPECT_FALSE(form2->isVisible());
@@ -299,9 +297,9 @@ TEST_F(SettingsDialogTest, DefaultsResetSizeAndHandsOnlyAndAreWrittenAtOnce) {
     EXPECT_EQ(form2->ColorBox2->currentText(), "clBlack");
     EXPECT_EQ(form2->ColorBox3->currentText(), "clRed");
     EXPECT_TRUE(form2->CheckBox1->isChecked());
-    EXPECT_FALSE(ClockLocked);
-    EXPECT_TRUE(StayOnTop);
-    EXPECT_EQ(CurrentSkin, "beta.bmp");
+    EXPECT_FALSE(running.ClockLocked);
+    EXPECT_TRUE(running.StayOnTop);
+    EXPECT_EQ(running.CurrentSkin, "beta.bmp");
     EXPECT_EQ(Form1->pos(), QPoint(300, 200));
     EXPECT_TRUE(form2->isVisible());
 
@@ -350,7 +348,7 @@ TEST_F(SettingsDialogTest, ADialogBuiltAtItsFirstOpeningOpensLikeOneBuiltAtOnce)
     ini.size = 300;
     ini.onTop = "-1";
     start(ini);
-    TForm2 later(Form1, TControlsCreation::AtFirstOpening);
+    TForm2 later(running, Form1, TControlsCreation::AtFirstOpening);
     EXPECT_EQ(later.TrackBar1, nullptr) << "built before it was opened";
     bool wasOpen = false;
     QTimer::singleShot(0, &later, [&] {
@@ -392,12 +390,12 @@ TEST_F(SettingsDialogTest, AMissingSkinStopsTheOpeningBeforeTheControls) {
     // Nothing the controls show has been written back.
     EXPECT_EQ(hands().HourHandColor(), clMaroon);
     EXPECT_FALSE(hands().ShowSecondHand());
-    EXPECT_TRUE(StayOnTop);
+    EXPECT_TRUE(running.StayOnTop);
 
     // Choosing a skin then loads it into the preview and the clock.
     form2->show();
     choose("Gamma.bmp");
-    EXPECT_EQ(CurrentSkin, "Gamma.bmp");
+    EXPECT_EQ(running.CurrentSkin, "Gamma.bmp");
     EXPECT_EQ(preview(), gammaColour);
     EXPECT_EQ(face(), gammaColour);
     EXPECT_EQ(services.Texts.size(), 1u);
@@ -412,7 +410,7 @@ TEST_F(SettingsDialogTest, ASkinDifferingOnlyInCaseIsSelectedButNotPreviewed) {
     EXPECT_EQ(form2->SelectedSkin(), "Alpha.bmp");
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Unknown picture file extension (.)"});
     EXPECT_TRUE(form2->Image2->Shown().isNull());
-    EXPECT_EQ(CurrentSkin, "alpha.BMP");
+    EXPECT_EQ(running.CurrentSkin, "alpha.BMP");
 }
 
 TEST_F(SettingsDialogTest, ArrowKeysInTheListChangePreviewAndFaceAtEveryStep) {
@@ -431,7 +429,7 @@ TEST_F(SettingsDialogTest, ArrowKeysInTheListChangePreviewAndFaceAtEveryStep) {
                           {Qt::Key_Up, "Alpha.bmp", alphaColour}};
     for (const Step& step : steps) {
         QTest::keyClick(form2->ListBox1, step.key);
-        EXPECT_EQ(CurrentSkin, step.skin);
+        EXPECT_EQ(running.CurrentSkin, step.skin);
         EXPECT_EQ(preview(), step.colour) << step.skin;
         EXPECT_EQ(face(), step.colour) << step.skin;
     }
@@ -442,7 +440,7 @@ TEST_F(SettingsDialogTest, ArrowKeysInTheListChangePreviewAndFaceAtEveryStep) {
     ASSERT_EQ(::unlink(gamma.c_str()), 0);
     choose("Gamma.bmp");
     EXPECT_EQ(services.Texts, std::vector<std::string>{"Cannot open file " + gamma + "."});
-    EXPECT_EQ(CurrentSkin, "Gamma.bmp");
+    EXPECT_EQ(running.CurrentSkin, "Gamma.bmp");
     EXPECT_EQ(preview(), alphaColour);
     EXPECT_EQ(face(), alphaColour);
 }
@@ -579,7 +577,7 @@ TEST_F(SettingsDialogTest, EscapeAndACloseRequestUndoTheLiveChangesAsCancelDoes)
         });
         form2->Execute();
         EXPECT_EQ(clock().Height(), 225);
-        EXPECT_FALSE(ClockLocked);
+        EXPECT_FALSE(running.ClockLocked);
         EXPECT_TRUE(services.Texts.empty());
     }
 }
@@ -590,10 +588,6 @@ namespace {
 
 class SettingsZoneTest : public SettingsDialogTest {
 protected:
-    void TearDown() override {
-        SettingsDialogTest::TearDown();
-        ClockName.clear();
-    }
     // Chooses an entry as the user does: typing part of its name, then taking the first
     // match that the search offers.
     void search(const QString& part) const {
@@ -693,11 +687,11 @@ TEST_F(SettingsZoneTest, TheClockShowsAChosenZonesTimeBeforeItsNextTick) {
 
 // A named clock keeps its own file; the default clock's is never read nor written.
 TEST_F(SettingsZoneTest, ANamedClockKeepsItsOwnFileAndSaysItsNameInTitleAndHint) {
-    ClockName = "Work";
+    running.Name = "Work";
     form2.reset();
-    form1 = std::make_unique<TForm1>();
+    form1 = std::make_unique<TForm1>(running);
     Form1 = form1.get();
-    form2 = std::make_unique<TForm2>();
+    form2 = std::make_unique<TForm2>(running);
     Form2 = form2.get();
     EXPECT_EQ(title(), QStringLiteral("Velmora v1.1 — Work"));
     EXPECT_EQ(clock().Hint(), QStringLiteral("Work"));

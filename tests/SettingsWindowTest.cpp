@@ -2,7 +2,6 @@
 #include "Exceptions.h"
 #include "FileFixtures.h"
 #include "FreshSettings.h"
-#include "Settings.h"
 #include "SkinCatalogue.h"
 #include "Unit1.h"
 
@@ -18,9 +17,9 @@ namespace {
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartFreshSettings(folder);
+        StartFreshSettings(running, folder);
         folder.Write("Skins/" + std::string(DefaultSkinName), SolidBmp(600, 600, 0xFF204060));
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(running);
         Form1 = form.get();
     }
     void TearDown() override { Form1 = nullptr; }
@@ -36,6 +35,7 @@ protected:
 
     TestServices services;
     TempFolder folder;
+    RunningClock running;
     std::unique_ptr<TForm1> form;
 };
 
@@ -53,8 +53,8 @@ TEST_F(SettingsWindowTest, FirstStartShowsTheDefaultClock) {
     EXPECT_EQ(options().MinuteHandColor(), clBlack);
     EXPECT_EQ(options().SecondHandColor(), clRed);
     EXPECT_TRUE(options().ShowSecondHand());
-    EXPECT_TRUE(ClockLocked);
-    EXPECT_FALSE(StayOnTop);
+    EXPECT_TRUE(running.ClockLocked);
+    EXPECT_FALSE(running.StayOnTop);
     EXPECT_EQ(form->FormStyle(), fsNormal);
     EXPECT_EQ(options().ClockFace().Width(), 600);
 }
@@ -81,7 +81,7 @@ TEST_F(SettingsWindowTest, FailingSkinSizesTheClockButNotTheWindow) {
     EXPECT_EQ(form->VpClock1->Width(), 300);
     EXPECT_EQ(form->VpClock1->Height(), 300);
     EXPECT_EQ(form->size(), QSize(225, 225));
-    EXPECT_EQ(CurrentSkin, "missing.bmp");
+    EXPECT_EQ(running.CurrentSkin, "missing.bmp");
 }
 
 TEST_F(SettingsWindowTest, AbsurdSizesFailCleanly) {

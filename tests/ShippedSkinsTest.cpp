@@ -1,5 +1,5 @@
 #include "Graphics.h"
-#include "Settings.h"
+#include "SettingsFile.h"
 
 #include <QFile>
 #include <cmath>

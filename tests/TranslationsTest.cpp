@@ -4,7 +4,7 @@
 #include "ErrorBox.h"
 #include "FileFixtures.h"
 #include "InstalledTranslation.h"
-#include "Settings.h"
+#include "RunningClock.h"
 #include "SkinCatalogue.h"
 #include "TestServices.h"
 #include "Unit1.h"
@@ -136,8 +136,8 @@ struct WindowText {
 class TranslatedWindows {
 public:
     explicit TranslatedWindows(const QString& language) : translation_(language) {
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>();
+        form1 = std::make_unique<TForm1>(running);
+        form2 = std::make_unique<TForm2>(running);
         aboutBox = std::make_unique<TAboutBox>();
     }
     ~TranslatedWindows() {
@@ -174,6 +174,7 @@ public:
         return texts;
     }
 
+    RunningClock running;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TAboutBox> aboutBox;
@@ -303,25 +304,23 @@ TEST(TranslationsTest, EveryLanguageTranslatesEveryTextButTheProductsName) {
 TEST(TranslationsTest, ErrorMessagesKeepTheirTextInEveryLanguage) {
     TestServices services;
     const TempFolder folder;
-    InstallDir = folder.Path();
     ASSERT_EQ(::mkdir((folder.Path() + "Skins").c_str(), 0755), 0);
     folder.Write("clock.ini", "abc\r\n");
     for (const QString& language : ShippedLanguages()) {
         SCOPED_TRACE(language.toStdString());
         services.Texts.clear();
-        const TranslatedWindows windows(language);
+        TranslatedWindows windows(language);
+        windows.running.InstallDir = folder.Path();
         ASSERT_TRUE(windows.Translated());
         Form1 = windows.form1.get();
         platform::Guarded([] { LoadSettings(); });
-        CurrentSkin = "Removed.bmp";
+        windows.running.CurrentSkin = "Removed.bmp";
         platform::Guarded([&] { windows.form2->FormShow(); });
         Form1 = nullptr;
         EXPECT_EQ(services.Texts, (std::vector<std::string>{"'abc' is not a valid integer value.",
                                                             "Unknown picture file extension (.)"}));
     }
-    CurrentSkin.clear();
     SkinCount = 0;
-    InstallDir.clear();
 }
 
 // What keeps a text from showing whole in its control, or empty when it shows whole.

@@ -4,8 +4,8 @@
 // (1 when left out), and the picture has the physical size that the clock's window has then.
 // Every key-coloured pixel is written as KEY_AS (RRGGBB, what the desktop shows there). One
 // binary PPM per time goes to standard output.
+#include "StoredLayout.h"
 #include "SystemServices.h"
-#include "Unit1.h"
 #include "VpClock.h"
 #include "VpClockGeometry.h"
 
