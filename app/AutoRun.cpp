@@ -1,10 +1,10 @@
-#include "AutoRun.h"
+#include "app/AutoRun.h"
 
-#include "Clocks.h"
-#include "Exceptions.h"
-#include "FileLayout.h"
-#include "FileName.h"
-#include "TextFile.h"
+#include "app/Clocks.h"
+#include "app/FileLayout.h"
+#include "app/FileName.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ClockAccessible.h"
+#include "app/ClockAccessible.h"
 
-#include "Clocks.h"
-#include "SystemClock.h"
-#include "VpClock.h"
+#include "app/Clocks.h"
+#include "clock/VpClock.h"
+#include "platform/core/SystemClock.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
-#include "ClockPlacement.h"
+#include "app/ClockPlacement.h"
 
-#include "SettingsFile.h"
+#include "app/SettingsFile.h"
 
 #include <algorithm>
 

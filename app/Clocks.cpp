@@ -1,10 +1,10 @@
-#include "Clocks.h"
+#include "app/Clocks.h"
 
-#include "ClockPlacement.h"
-#include "DirList.h"
-#include "Exceptions.h"
-#include "TextFile.h"
-#include "TextForms.h"
+#include "app/ClockPlacement.h"
+#include "platform/core/DirList.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/TextForms.h"
 
 #include <QGuiApplication>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ColorBox.h"
+#include "app/ColorBox.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
-#include "TextForms.h"
+#include "platform/core/TextForms.h"
+#include "platform/toolkit/Colors.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>

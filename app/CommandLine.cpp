@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "Clocks.h"
-#include "TextForms.h"
+#include "app/Clocks.h"
+#include "platform/core/TextForms.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

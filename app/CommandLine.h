@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunningClock.h"
+#include "app/RunningClock.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "FileLayout.h"
+#include "app/FileLayout.h"
 
-#include "FileName.h"
+#include "app/FileName.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,6 +1,6 @@
-#include "FileName.h"
+#include "app/FileName.h"
 
-#include "Services.h"
+#include "platform/core/Services.h"
 
 std::string ExtractDirectory(const std::string& path) {
     const auto slash = path.rfind('/');

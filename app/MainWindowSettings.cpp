@@ -1,7 +1,7 @@
-#include "MainWindowSettings.h"
+#include "app/MainWindowSettings.h"
 
-#include "RunningClock.h"
-#include "Unit1.h"
+#include "app/RunningClock.h"
+#include "app/Unit1.h"
 
 #include <array>
 

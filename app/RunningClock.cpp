@@ -1,4 +1,4 @@
-#include "RunningClock.h"
+#include "app/RunningClock.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clocks.h"
-#include "FileLayout.h"
-#include "SettingsFile.h"
+#include "app/Clocks.h"
+#include "app/FileLayout.h"
+#include "app/SettingsFile.h"
 
 #include <optional>
 #include <string>

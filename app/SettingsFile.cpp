@@ -1,11 +1,11 @@
-#include "SettingsFile.h"
+#include "app/SettingsFile.h"
 
-#include "DirList.h"
-#include "Exceptions.h"
-#include "SkinCatalogue.h"
-#include "SystemClock.h"
-#include "TextFile.h"
-#include "TextForms.h"
+#include "app/SkinCatalogue.h"
+#include "platform/core/DirList.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/SystemClock.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/TextForms.h"
 
 #include <QByteArray>
 #include <QTimeZone>

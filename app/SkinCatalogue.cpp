@@ -1,6 +1,6 @@
-#include "SkinCatalogue.h"
+#include "app/SkinCatalogue.h"
 
-#include "DirList.h"
+#include "platform/core/DirList.h"
 
 #include <unordered_set>
 

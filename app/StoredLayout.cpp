@@ -1,6 +1,6 @@
-#include "StoredLayout.h"
+#include "app/StoredLayout.h"
 
-#include "SettingsFile.h"
+#include "app/SettingsFile.h"
 
 void ApplyStoredHandLayout(TVpHandOptions& options) {
     const SettingsValues& defaults = DefaultSettings;

@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Application.h"
-#include "ClockAccessible.h"
-#include "Clocks.h"
-#include "Desktop.h"
-#include "ErrorBox.h"
-#include "ScreenPlacement.h"
-#include "SessionRoute.h"
-#include "SettingsFile.h"
-#include "StoredLayout.h"
+#include "app/ClockAccessible.h"
+#include "app/Clocks.h"
+#include "app/SettingsFile.h"
+#include "app/StoredLayout.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/toolkit/Application.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/ScreenPlacement.h"
+#include "platform/window/SessionRoute.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

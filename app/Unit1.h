@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PopupMenu.h"
-#include "RunningClock.h"
-#include "Types.h"
-#include "VpClock.h"
+#include "app/RunningClock.h"
+#include "clock/VpClock.h"
+#include "platform/core/Types.h"
+#include "platform/toolkit/PopupMenu.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,16 +1,16 @@
-#include "Unit2.h"
+#include "app/Unit2.h"
 
-#include "AutoRun.h"
-#include "CustomControl.h"
-#include "DialogLayout.h"
-#include "ErrorBox.h"
-#include "Exceptions.h"
-#include "FileName.h"
-#include "Fonts.h"
-#include "SettingsFile.h"
-#include "SkinCatalogue.h"
-#include "Unit1.h"
-#include "ZoneBox.h"
+#include "app/AutoRun.h"
+#include "app/FileName.h"
+#include "app/SettingsFile.h"
+#include "app/SkinCatalogue.h"
+#include "app/Unit1.h"
+#include "app/ZoneBox.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/core/Exceptions.h"
+#include "platform/toolkit/CustomControl.h"
+#include "platform/toolkit/DialogLayout.h"
+#include "platform/toolkit/Fonts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ColorBox.h"
-#include "Graphics.h"
-#include "ModalDialog.h"
-#include "RunningClock.h"
-#include "Types.h"
+#include "app/ColorBox.h"
+#include "app/RunningClock.h"
+#include "platform/core/Types.h"
+#include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/ModalDialog.h"
 
 #include <QCoreApplication>
 #include <functional>

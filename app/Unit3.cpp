@@ -1,9 +1,9 @@
-#include "Unit3.h"
+#include "app/Unit3.h"
 
-#include "Colors.h"
-#include "DialogLayout.h"
-#include "ErrorBox.h"
-#include "Fonts.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/toolkit/Colors.h"
+#include "platform/toolkit/DialogLayout.h"
+#include "platform/toolkit/Fonts.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModalDialog.h"
-#include "Types.h"
+#include "platform/core/Types.h"
+#include "platform/toolkit/ModalDialog.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "ZoneBox.h"
+#include "app/ZoneBox.h"
 
-#include "Clocks.h"
+#include "app/Clocks.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

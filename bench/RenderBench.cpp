@@ -2,10 +2,10 @@
 // QPainter frame of the same drawing, at the smallest, the default and the largest clock size;
 // heap allocations are counted per paint. The default clock at device pixel ratios 2 and 1.5
 // beside the clock of the same physical size at ratio 1 shows what the sharper face costs.
-#include "StoredLayout.h"
-#include "SystemServices.h"
-#include "VpClock.h"
-#include "VpClockGeometry.h"
+#include "app/StoredLayout.h"
+#include "clock/VpClock.h"
+#include "clock/VpClockGeometry.h"
+#include "platform/core/SystemServices.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Loading and saving clock.ini on a real file, and scanning skin folders of 10 and 1000 files.
-#include "RunningClock.h"
-#include "SkinCatalogue.h"
-#include "SystemServices.h"
-#include "Unit1.h"
+#include "app/RunningClock.h"
+#include "app/SkinCatalogue.h"
+#include "app/Unit1.h"
+#include "platform/core/SystemServices.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

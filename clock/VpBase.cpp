@@ -1,4 +1,4 @@
-#include "VpBase.h"
+#include "clock/VpBase.h"
 
 TVpCustomControl::TVpCustomControl(QWidget* owner) : TCustomControl(owner) {
     SetTabStop(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomControl.h"
+#include "platform/toolkit/CustomControl.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ChangedRects.h"
-#include "Graphics.h"
-#include "SystemClock.h"
-#include "VpBase.h"
-#include "VpClockGeometry.h"
-#include "VpLEDClockDisplay.h"
-#include "VpTimerPool.h"
+#include "clock/VpBase.h"
+#include "clock/VpClockGeometry.h"
+#include "clock/VpLEDClockDisplay.h"
+#include "platform/core/ChangedRects.h"
+#include "platform/core/SystemClock.h"
+#include "platform/toolkit/Graphics.h"
+#include "timer/VpTimerPool.h"
 
 #include <QByteArray>
 #include <QTimeZone>

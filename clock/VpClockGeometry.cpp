@@ -1,4 +1,4 @@
-#include "VpClockGeometry.h"
+#include "clock/VpClockGeometry.h"
 
 #include <QSize>
 

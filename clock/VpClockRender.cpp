@@ -1,4 +1,4 @@
-#include "VpClock.h"
+#include "clock/VpClock.h"
 
 #include <algorithm>
 #include <cmath>

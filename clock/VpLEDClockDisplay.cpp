@@ -1,4 +1,4 @@
-#include "VpLEDClockDisplay.h"
+#include "clock/VpLEDClockDisplay.h"
 
 #include <QPainter>
 #include <algorithm>

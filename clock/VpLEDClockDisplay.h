@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "platform/toolkit/Colors.h"
 
 #include <QString>
 #include <QWidget>

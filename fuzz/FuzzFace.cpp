@@ -1,8 +1,8 @@
 // Arbitrary bytes as a face bitmap file: the load either fails with its message or gives a
 // picture within the decoding limit, and never crashes or exhausts memory.
-#include "Exceptions.h"
-#include "Graphics.h"
-#include "SystemServices.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/SystemServices.h"
+#include "platform/toolkit/Graphics.h"
 
 #include <algorithm>
 #include <array>

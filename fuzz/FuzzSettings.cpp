@@ -3,12 +3,12 @@
 // holds a line feed) before the installed one (another "Classic.bmp" that is no picture, and
 // one more). A load that succeeds must save a file that loads to the same state and saves to
 // the same bytes.
-#include "DirList.h"
-#include "Exceptions.h"
-#include "Graphics.h"
-#include "SettingsFile.h"
-#include "StoredSettingsTarget.h"
-#include "SystemServices.h"
+#include "app/SettingsFile.h"
+#include "platform/core/DirList.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/SystemServices.h"
+#include "platform/toolkit/Graphics.h"
+#include "tests/support/StoredSettingsTarget.h"
 
 #include <array>
 #include <cstdint>

@@ -3,11 +3,11 @@
 // program's name, each ended by a NUL. A zone is either refused with EConvertError or kept
 // as it stands and names a zone; the command line either ends the program with status 0 or
 // 2, or chooses a clock whose name is valid and gives a plain file name.
-#include "Clocks.h"
-#include "CommandLine.h"
-#include "Exceptions.h"
-#include "RunningClock.h"
-#include "SettingsFile.h"
+#include "app/Clocks.h"
+#include "app/CommandLine.h"
+#include "app/RunningClock.h"
+#include "app/SettingsFile.h"
+#include "platform/core/Exceptions.h"
 
 #include <QByteArray>
 #include <QString>

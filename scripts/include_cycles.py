@@ -13,9 +13,8 @@ import sys
 root = pathlib.Path(__file__).resolve().parent.parent
 files = [p for d in ("app", "clock", "timer", "platform") for p in sorted((root / d).rglob("*"))
          if p.suffix in (".h", ".cpp")]
-by_name = {p.name: p for p in files}
-# Includes name a file by its name alone, so two files of one name would be one node.
-assert len(by_name) == len(files), "two sources share a file name"
+# Includes name a file by its path from the repository's root.
+by_path = {p.relative_to(root).as_posix(): p for p in files}
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -23,8 +22,8 @@ def edges(node_of):
     graph = {}
     for p in files:
         for name in include.findall(p.read_text(encoding="utf-8")):
-            if name in by_name:
-                a, b = node_of(p), node_of(by_name[name])
+            if name in by_path:
+                a, b = node_of(p), node_of(by_path[name])
                 if a != b:
                     graph.setdefault(a, set()).add(b)
     return graph
@@ -51,7 +50,8 @@ def cycles(graph):
 
 
 bad = False
-for title, node_of in (("file", lambda p: p.name), ("unit", lambda p: p.stem)):
+for title, node_of in (("file", lambda p: p.relative_to(root).as_posix()),
+                        ("unit", lambda p: p.relative_to(root).with_suffix("").as_posix())):
     graph = edges(node_of)
     found = cycles(graph)
     print(f"{title} graph: {len(graph)} nodes with includes, {len(found)} cycles")

@@ -1,8 +1,8 @@
-#include "VpTimerPool.h"
+#include "timer/VpTimerPool.h"
 
-#include "ErrorBox.h"
-#include "Services.h"
-#include "SystemClock.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/core/Services.h"
+#include "platform/core/SystemClock.h"
 
 #include <algorithm>
 #include <limits>

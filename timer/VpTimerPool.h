@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exceptions.h"
-#include "WindowTimer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/WindowTimer.h"
 
 #include <QObject>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // (1 when left out), and the picture has the physical size that the clock's window has then.
 // Every key-coloured pixel is written as KEY_AS (RRGGBB, what the desktop shows there). One
 // binary PPM per time goes to standard output.
-#include "StoredLayout.h"
-#include "SystemServices.h"
-#include "VpClock.h"
-#include "VpClockGeometry.h"
+#include "app/StoredLayout.h"
+#include "clock/VpClock.h"
+#include "clock/VpClockGeometry.h"
+#include "platform/core/SystemServices.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ChangedRects.h"
+#include "platform/core/ChangedRects.h"
 
 #include <algorithm>
 

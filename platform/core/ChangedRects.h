@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Types.h"
+#include "platform/core/Types.h"
 
 #include <cstddef>
 #include <span>

@@ -1,8 +1,8 @@
-#include "DirList.h"
+#include "platform/core/DirList.h"
 
-#include "TextForms.h"
+#include "platform/core/TextForms.h"
 
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "ErrorBox.h"
+#include "platform/core/ErrorBox.h"
 
 #include <QMetaObject>
 #include <QObject>

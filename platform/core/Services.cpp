@@ -1,6 +1,6 @@
-#include "Services.h"
+#include "platform/core/Services.h"
 
-#include "WindowTimer.h"
+#include "platform/core/WindowTimer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "SystemServices.h"
+#include "platform/core/SystemServices.h"
 
-#include "SystemClock.h"
-#include "TextFile.h"
-#include "WindowTimer.h"
+#include "platform/core/SystemClock.h"
+#include "platform/core/TextFile.h"
+#include "platform/core/WindowTimer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
-#include "Exceptions.h"
-#include "Services.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Services.h"
 
 #include <algorithm>
 #include <atomic>

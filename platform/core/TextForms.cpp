@@ -1,6 +1,6 @@
-#include "TextForms.h"
+#include "platform/core/TextForms.h"
 
-#include "Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 #include <QLocale>
 #include <algorithm>

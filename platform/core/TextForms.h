@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorValues.h"
+#include "platform/core/ColorValues.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "WindowTimer.h"
+#include "platform/core/WindowTimer.h"
 
 #include <QObject>
 #include <QTimerEvent>

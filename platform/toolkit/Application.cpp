@@ -1,9 +1,9 @@
-#include "Application.h"
+#include "platform/toolkit/Application.h"
 
-#include "Desktop.h"
-#include "ErrorBox.h"
-#include "ErrorMessageBox.h"
-#include "SystemServices.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/core/SystemServices.h"
+#include "platform/toolkit/ErrorMessageBox.h"
+#include "platform/window/Desktop.h"
 
 #include <QEvent>
 #include <QMetaObject>

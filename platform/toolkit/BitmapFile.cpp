@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "Graphics.h"
-#include "TextForms.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextForms.h"
+#include "platform/toolkit/Graphics.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "CustomControl.h"
+#include "platform/toolkit/CustomControl.h"
 
-#include "Desktop.h"
-#include "ErrorBox.h"
-#include "PopupMenu.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/toolkit/PopupMenu.h"
+#include "platform/window/Desktop.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

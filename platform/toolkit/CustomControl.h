@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChangedRects.h"
-#include "Colors.h"
-#include "Types.h"
-#include "WindowSystem.h"
+#include "platform/core/ChangedRects.h"
+#include "platform/core/Types.h"
+#include "platform/toolkit/Colors.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "DialogLayout.h"
+#include "platform/toolkit/DialogLayout.h"
 
-#include "Colors.h"
-#include "Fonts.h"
+#include "platform/toolkit/Colors.h"
+#include "platform/toolkit/Fonts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ErrorMessageBox.h"
+#include "platform/toolkit/ErrorMessageBox.h"
 
 #include <QClipboard>
 #include <QGridLayout>

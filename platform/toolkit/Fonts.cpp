@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "platform/toolkit/Fonts.h"
 
 #include <QFontDatabase>
 

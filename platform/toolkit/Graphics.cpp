@@ -1,6 +1,6 @@
-#include "Graphics.h"
+#include "platform/toolkit/Graphics.h"
 
-#include "Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 #include <QPaintEngine>
 #include <QPainter>

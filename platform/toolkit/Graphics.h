@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
-#include "Types.h"
+#include "platform/core/Types.h"
+#include "platform/toolkit/Colors.h"
 
 #include <QImage>
 #include <array>

@@ -1,7 +1,7 @@
-#include "ModalDialog.h"
+#include "platform/toolkit/ModalDialog.h"
 
-#include "DialogLayout.h"
-#include "ErrorBox.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/toolkit/DialogLayout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

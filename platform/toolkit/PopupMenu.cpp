@@ -1,6 +1,6 @@
-#include "PopupMenu.h"
+#include "platform/toolkit/PopupMenu.h"
 
-#include "Desktop.h"
+#include "platform/window/Desktop.h"
 
 #include <QMenu>
 

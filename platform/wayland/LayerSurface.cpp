@@ -1,10 +1,10 @@
-#include "LayerSurface.h"
+#include "platform/wayland/LayerSurface.h"
 
-#include "ChangedRects.h"
-#include "MenuPopup.h"
-#include "WindowSystem.h"
+#include "platform/core/ChangedRects.h"
+#include "platform/wayland/MenuPopup.h"
+#include "platform/window/WindowSystem.h"
 
-#include "LayerShellProtocol.h"
+#include "platform/wayland/LayerShellProtocol.h"
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyShape.h"
-#include "WaylandConnection.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/window/KeyShape.h"
 
 #include <QList>
 #include <QObject>

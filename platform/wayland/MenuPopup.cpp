@@ -1,6 +1,6 @@
-#include "MenuPopup.h"
+#include "platform/wayland/MenuPopup.h"
 
-#include "LayerShellProtocol.h"
+#include "platform/wayland/LayerShellProtocol.h"
 
 #include <QAction>
 #include <QMenu>

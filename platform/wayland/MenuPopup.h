@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaylandConnection.h"
+#include "platform/wayland/WaylandConnection.h"
 
 #include <QEventLoop>
 #include <QImage>

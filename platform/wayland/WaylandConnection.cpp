@@ -1,6 +1,6 @@
-#include "WaylandConnection.h"
+#include "platform/wayland/WaylandConnection.h"
 
-#include "LayerShellProtocol.h"
+#include "platform/wayland/LayerShellProtocol.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "WaylandWindowSystem.h"
+#include "platform/wayland/WaylandWindowSystem.h"
 
-#include "LayerSurface.h"
-#include "QtWindowSystem.h"
-#include "WaylandConnection.h"
+#include "platform/wayland/LayerSurface.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/window/QtWindowSystem.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "Desktop.h"
+#include "platform/window/Desktop.h"
 
-#include "QtWindowSystem.h"
+#include "platform/window/QtWindowSystem.h"
 
 namespace platform {
 namespace {

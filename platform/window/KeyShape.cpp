@@ -1,4 +1,4 @@
-#include "KeyShape.h"
+#include "platform/window/KeyShape.h"
 
 #include <algorithm>
 

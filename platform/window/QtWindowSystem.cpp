@@ -1,6 +1,6 @@
-#include "QtWindowSystem.h"
+#include "platform/window/QtWindowSystem.h"
 
-#include "KeyShape.h"
+#include "platform/window/KeyShape.h"
 
 #include <QBitmap>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ScreenPlacement.h"
+#include "platform/window/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

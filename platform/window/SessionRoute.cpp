@@ -1,7 +1,7 @@
-#include "SessionRoute.h"
+#include "platform/window/SessionRoute.h"
 
-#include "Desktop.h"
-#include "ErrorBox.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/window/Desktop.h"
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "CompositorWatch.h"
+#include "platform/x11/CompositorWatch.h"
 
-#include "EventDoor.h"
-#include "X11Connection.h"
+#include "platform/x11/EventDoor.h"
+#include "platform/x11/X11Connection.h"
 
 #include <string>
 #include <xcb/composite.h>

@@ -1,4 +1,4 @@
-#include "EventDoor.h"
+#include "platform/x11/EventDoor.h"
 
 #include <algorithm>
 #include <cstdlib>

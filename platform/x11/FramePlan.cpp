@@ -1,4 +1,4 @@
-#include "FramePlan.h"
+#include "platform/x11/FramePlan.h"
 
 namespace platform::x11 {
 namespace {

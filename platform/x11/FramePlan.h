@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChangedRects.h"
-#include "HoleShape.h"
-#include "KeyShape.h"
-#include "ShapeRoute.h"
+#include "platform/core/ChangedRects.h"
+#include "platform/window/KeyShape.h"
+#include "platform/x11/HoleShape.h"
+#include "platform/x11/ShapeRoute.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,7 +1,7 @@
-#include "FrameRequests.h"
+#include "platform/x11/FrameRequests.h"
 
-#include "HoleWindow.h"
-#include "SurfaceWindows.h"
+#include "platform/x11/HoleWindow.h"
+#include "platform/x11/SurfaceWindows.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FramePlan.h"
+#include "platform/x11/FramePlan.h"
 
 #include <QRgb>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "HoleShape.h"
+#include "platform/x11/HoleShape.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyShape.h"
-#include "Types.h"
+#include "platform/core/Types.h"
+#include "platform/window/KeyShape.h"
 
 #include <cstddef>
 #include <cstdint>

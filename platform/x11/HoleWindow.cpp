@@ -1,7 +1,7 @@
-#include "HoleWindow.h"
+#include "platform/x11/HoleWindow.h"
 
-#include "EventDoor.h"
-#include "X11Connection.h"
+#include "platform/x11/EventDoor.h"
+#include "platform/x11/X11Connection.h"
 
 #include <xcb/shape.h>
 #include <xcb/xinput.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyShape.h"
+#include "platform/window/KeyShape.h"
 
 #include <QSize>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ShapeRoute.h"
+#include "platform/x11/ShapeRoute.h"
 
 #include <QImage>
 #include <algorithm>

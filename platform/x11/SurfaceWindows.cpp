@@ -1,7 +1,7 @@
-#include "SurfaceWindows.h"
+#include "platform/x11/SurfaceWindows.h"
 
-#include "HoleWindow.h"
-#include "X11Connection.h"
+#include "platform/x11/HoleWindow.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QScreen>
 #include <QSurfaceFormat>

@@ -1,7 +1,7 @@
-#include "TopmostGuard.h"
+#include "platform/x11/TopmostGuard.h"
 
-#include "EventDoor.h"
-#include "X11Connection.h"
+#include "platform/x11/EventDoor.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
-#include "EventDoor.h"
+#include "platform/x11/EventDoor.h"
 
 #include <QGuiApplication>
 #include <QWidget>

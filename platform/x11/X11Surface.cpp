@@ -1,13 +1,13 @@
-#include "X11Surface.h"
+#include "platform/x11/X11Surface.h"
 
-#include "ChangedRects.h"
-#include "CompositorWatch.h"
-#include "ErrorBox.h"
-#include "FramePlan.h"
-#include "FrameRequests.h"
-#include "SurfaceWindows.h"
-#include "WindowSystem.h"
-#include "X11Connection.h"
+#include "platform/core/ChangedRects.h"
+#include "platform/core/ErrorBox.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/x11/CompositorWatch.h"
+#include "platform/x11/FramePlan.h"
+#include "platform/x11/FrameRequests.h"
+#include "platform/x11/SurfaceWindows.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "X11WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
-#include "EventDoor.h"
-#include "QtWindowSystem.h"
-#include "TopmostGuard.h"
-#include "X11Connection.h"
-#include "X11Surface.h"
+#include "platform/window/QtWindowSystem.h"
+#include "platform/x11/EventDoor.h"
+#include "platform/x11/TopmostGuard.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Surface.h"
 
 #include <QGuiApplication>
 #include <QPointer>

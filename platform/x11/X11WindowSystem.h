@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Runs GoogleTest inside a QCoreApplication, for code that needs an event loop at most: no
 // Qt Gui, no QApplication, and a test that reached for either would fail.
-#include "TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 // The colours and test pictures that the face tests paint with.
-#include "Colors.h"
-#include "Graphics.h"
+#include "platform/toolkit/Colors.h"
+#include "platform/toolkit/Graphics.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SystemClock.h"
-#include "TestServices.h"
-#include "WindowTimer.h"
+#include "platform/core/SystemClock.h"
+#include "platform/core/WindowTimer.h"
+#include "tests/support/TestServices.h"
 
 #include <algorithm>
 #include <cstdint>

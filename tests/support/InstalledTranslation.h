@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Translations.h"
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QLatin1String>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VpClock.h"
+#include "clock/VpClock.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // Runs GoogleTest inside an offscreen QApplication, so widget and painting tests need no display.
-#include "TestServices.h"
+#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services.h"
-#include "SystemServices.h"
+#include "platform/core/Services.h"
+#include "platform/core/SystemServices.h"
 
 #include <QString>
 #include <gtest/gtest.h>
