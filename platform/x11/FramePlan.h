@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/ChangedRects.h"
+#include "platform/window/HoleShape.h"
 #include "platform/window/KeyShape.h"
-#include "platform/x11/HoleShape.h"
-#include "platform/x11/ShapeRoute.h"
+#include "platform/window/ShapeRoute.h"
 
 #include <QImage>
 #include <QPoint>

@@ -46,7 +46,6 @@ public:
     void Repaint(xcb_gcontext_t gc, xcb_pixmap_t pixmap, const xcb_rectangle_t& r);
     // Takes the window's place, stacking and map state now.
     void Follow();
-    xcb_window_t Id() const { return hole_; }
     // The shape that says which pixels are its own: bounding or input.
     std::uint8_t ShapeKind() const;
 

@@ -88,7 +88,7 @@ public:
             qt_.ShowKeyed(window, key);
     }
     bool Invalidate(const QWidget* widget, const QRect& rect) override {
-        return InvalidateDirect(widget, rect) || qt_.Invalidate(widget, rect);
+        return InvalidateDirect(widget, rect);
     }
     bool QtPaintShows(const QWidget* widget) const override { return !PaintIsHidden(widget); }
     void PictureShown(const QWidget* control, const QImage& picture) override {

@@ -14,6 +14,9 @@ namespace {
 using platform::ChangedRects;
 using platform::ShapeRect;
 using namespace platform::x11;
+using platform::ShapeRoute;
+using platform::StaticShapes;
+using platform::StillShapes;
 
 constexpr QRgb key = 0xFF00FF;
 constexpr int side = 16;

@@ -1,6 +1,6 @@
 // The shape of the window that shows a picture's moving pixels over its still picture's holes,
 // against the pixels themselves, through a run of random frames.
-#include "platform/x11/HoleShape.h"
+#include "platform/window/HoleShape.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -8,9 +8,9 @@
 
 namespace {
 
+using platform::HoleShape;
 using platform::PixelRows;
 using platform::ShapeRect;
-using platform::x11::HoleShape;
 
 constexpr std::uint32_t key = 0xFF00FFu;
 

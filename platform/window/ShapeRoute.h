@@ -8,7 +8,7 @@
 
 class QImage;
 
-namespace platform::x11 {
+namespace platform {
 
 // How a keyed window's see-through pixels reach the screen.
 enum class ShapeRoute {
@@ -48,4 +48,4 @@ struct StaticShapes {
 StaticShapes StillShapes(const QImage& still, QPoint offset, QSize window, QRgb key,
                          const QRegion& moving);
 
-} // namespace platform::x11
+} // namespace platform

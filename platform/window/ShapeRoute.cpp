@@ -1,9 +1,9 @@
-#include "platform/x11/ShapeRoute.h"
+#include "platform/window/ShapeRoute.h"
 
 #include <QImage>
 #include <algorithm>
 
-namespace platform::x11 {
+namespace platform {
 
 ShapeRoute ChooseRoute(int depth, bool compositorRuns, HasStillPicture still,
                        HandsOverHoles overHoles) {
@@ -49,4 +49,4 @@ StaticShapes StillShapes(const QImage& still, QPoint offset, QSize window, QRgb 
     return shapes;
 }
 
-} // namespace platform::x11
+} // namespace platform

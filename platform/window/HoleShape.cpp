@@ -1,4 +1,4 @@
-#include "platform/x11/HoleShape.h"
+#include "platform/window/HoleShape.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform::x11 {
+namespace platform {
 namespace {
 
 constexpr std::uint32_t rgbMask = 0xFFFFFFu;
@@ -161,4 +161,4 @@ void HoleShape::Rects(std::vector<ShapeRect>& out) {
     }
 }
 
-} // namespace platform::x11
+} // namespace platform

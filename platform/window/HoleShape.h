@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::x11 {
+namespace platform {
 
 // The shape of the window that shows a picture's moving pixels over its still picture's
 // holes: one bit for each pixel, set where a frame's pixel is not the key and the still
@@ -51,4 +51,4 @@ private:
     std::pair<std::size_t, std::size_t> wordSpan_;
 };
 
-} // namespace platform::x11
+} // namespace platform

@@ -1,5 +1,5 @@
 // The route a keyed window takes and the static shapes of a still picture, without X.
-#include "platform/x11/ShapeRoute.h"
+#include "platform/window/ShapeRoute.h"
 
 #include <QImage>
 #include <QRegion>
@@ -8,7 +8,7 @@
 namespace {
 
 using platform::ShapeRect;
-using namespace platform::x11;
+using namespace platform;
 
 QRegion Region(const std::vector<ShapeRect>& rects) {
     QRegion region;
