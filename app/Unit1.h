@@ -2,7 +2,8 @@
 
 #include "app/RunningClock.h"
 #include "clock/VpClock.h"
-#include "platform/core/Types.h"
+#include "platform/core/FormStyles.h"
+#include "platform/core/InputState.h"
 #include "platform/toolkit/PopupMenu.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,8 @@
 
 #include "app/ColorBox.h"
 #include "app/RunningClock.h"
-#include "platform/core/Types.h"
+#include "platform/core/FormStyles.h"
+#include "platform/core/InputState.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ModalDialog.h"
 

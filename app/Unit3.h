@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Types.h"
+#include "platform/core/FormStyles.h"
 #include "platform/toolkit/ModalDialog.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/Geometry.h"
 #include "platform/core/SystemClock.h"
-#include "platform/core/Types.h"
 
 #include <array>
 #include <cfloat>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/core/ChangedRects.h"
-#include "platform/core/Types.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/InputState.h"
 #include "platform/toolkit/Colors.h"
 #include "platform/window/WindowSystem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Types.h"
+#include "platform/core/Geometry.h"
 #include "platform/toolkit/Colors.h"
 
 #include <QImage>

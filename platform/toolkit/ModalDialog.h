@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/Types.h"
-
 #include <QDialog>
 #include <QPointer>
 #include <functional>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 struct TPoint {
     int X = 0;
     int Y = 0;
@@ -43,23 +41,3 @@ inline void InflateRect(TRect& rect, int dx, int dy) {
     rect.Right += dx;
     rect.Bottom += dy;
 }
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// Modifier keys and mouse buttons held during a mouse or wheel event.
-enum TShiftFlag : std::uint8_t {
-    ssShift = 1,
-    ssAlt = 2,
-    ssCtrl = 4,
-    ssLeft = 8,
-    ssRight = 16,
-    ssMiddle = 32,
-};
-using TShiftState = std::uint8_t;
-
-enum class TFormStyle { fsNormal, fsStayOnTop };
-using enum TFormStyle;
-
-// When a dialog builds its controls: as it is created, or when it first opens, which keeps a
-// program that may never open it from loading its fonts, pictures and widget code.
-enum class TControlsCreation { AtCreation, AtFirstOpening };
