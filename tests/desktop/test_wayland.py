@@ -315,6 +315,39 @@ class SwayLayerShellTest(LayerShellCase):
                                              self.SIZE)._data == expected._data,
                    timeout=20, what="the clock's full paint at 225@2 at its logical place")
 
+    def test_at_the_output_scale_without_qt_being_told_and_again_on_another_output(self):
+        # Qt's ratio on XWayland stays 1; the clock composes at its output's scale.
+        background = self.background()
+        sway = ["swaymsg", "-s", self.desktop.ipc_socket]
+        subprocess.run(sway + ["output", "HEADLESS-1", "scale", "2"], check=True,
+                       capture_output=True, timeout=10)
+        clock = self.start_clock(left=100, top=50)
+        at2 = test_hidpi.full_paint("Classic.bmp", self.SIZE, 2, background, TIME)
+        wait_until(lambda: self.desktop.grab(100, 50, self.SIZE, self.SIZE)._data == at2._data,
+                   timeout=20, what="the clock's full paint at 225@2 on the output at 2")
+        # The output's scale changed under it.
+        subprocess.run(sway + ["output", "HEADLESS-1", "scale", "1"], check=True,
+                       capture_output=True, timeout=10)
+        self.wait_shown_at(clock, 100, 50, background)
+        harness.stop_process(clock.process)
+        # Dragged from an output at 1 onto one at 2, it recomposes there.
+        second = self.add_output()
+        subprocess.run(sway + ["output", "HEADLESS-2", "resolution", "1600x1200", "scale", "2"],
+                       check=True, capture_output=True, timeout=10)
+        clock = self.start_clock(left=second - 240, top=150)
+        self.wait_shown_at(clock, second - 240, 150, background)
+        start = (second - 240 + 112, 150 + 112)
+        self.desktop.arrive(*start)
+        self.desktop.point("press left")
+        for step in range(1, 9):
+            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
+        self.desktop.point("release left")
+        self.desktop.point("move 5 5")
+        part = at2.crop(80, 0, 2 * (self.SIZE - 40), 2 * self.SIZE)
+        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
+                                             self.SIZE)._data == part._data,
+                   timeout=20, what="the clock at 225@2 on the second output after the drag")
+
     def add_output(self):
         """A second headless output right of the first, 800 x 600; gives its left edge."""
         sway = ["swaymsg", "-s", self.desktop.ipc_socket]
