@@ -334,6 +334,15 @@ class SwayLayerShellTest(LayerShellCase):
         second = self.add_output()
         subprocess.run(sway + ["output", "HEADLESS-2", "resolution", "1600x1200", "scale", "2"],
                        check=True, capture_output=True, timeout=10)
+        clock = self.drag_across(second, background)
+        part = at2.crop(80, 0, 2 * (self.SIZE - 40), 2 * self.SIZE)
+        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
+                                             self.SIZE)._data == part._data,
+                   timeout=20, what="the clock at 225@2 on the second output after the drag")
+
+    def drag_across(self, second, background):
+        """A clock on the first output near its right edge, dragged until its centre is on
+        the second, whose left edge is given."""
         clock = self.start_clock(left=second - 240, top=150)
         self.wait_shown_at(clock, second - 240, 150, background)
         start = (second - 240 + 112, 150 + 112)
@@ -343,10 +352,7 @@ class SwayLayerShellTest(LayerShellCase):
             self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
         self.desktop.point("release left")
         self.desktop.point("move 5 5")
-        part = at2.crop(80, 0, 2 * (self.SIZE - 40), 2 * self.SIZE)
-        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
-                                             self.SIZE)._data == part._data,
-                   timeout=20, what="the clock at 225@2 on the second output after the drag")
+        return clock
 
     def add_output(self):
         """A second headless output right of the first, 800 x 600; gives its left edge."""
@@ -373,16 +379,7 @@ class SwayLayerShellTest(LayerShellCase):
         clock = self.start_clock(left=second + 200, top=150)
         self.wait_shown_at(clock, second + 200, 150, background)
         harness.stop_process(clock.process)
-        # On the first, near its right edge; dragged until its centre is on the second.
-        clock = self.start_clock(left=second - 240, top=150)
-        self.wait_shown_at(clock, second - 240, 150, background)
-        start = (second - 240 + 112, 150 + 112)
-        self.desktop.arrive(*start)
-        self.desktop.point("press left")
-        for step in range(1, 9):
-            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
-        self.desktop.point("release left")
-        self.desktop.point("move 5 5")
+        clock = self.drag_across(second, background)
         # A layer surface lies on one output: the clock shows on the one its centre is on,
         # the strip of it left on the first is not drawn.
         part = full_paint(self.SIZE, background).crop(40, 0, self.SIZE - 40, self.SIZE)
