@@ -88,6 +88,7 @@ TForm1::TForm1(RunningClock& running, QWidget* parent)
     FollowPixelRatio();
     // The window system shows the clock's picture with its key colour cut out.
     platform::Desktop().ShowKeyed(this, keyColor);
+    platform::Desktop().WatchPixelRatio(this, [this] { FollowPixelRatio(); });
     // Installed after the window system's own filter, so it runs first: the show that
     // sends the first frame finds the clock at the window's ratio.
     installEventFilter(this);
@@ -287,7 +288,7 @@ void TForm1::CloseOnSignal() {
 }
 
 void TForm1::FollowPixelRatio() {
-    VpClock1->SetPixelRatio(devicePixelRatio());
+    VpClock1->SetPixelRatio(platform::Desktop().PixelRatio(this).value_or(devicePixelRatio()));
 }
 
 void TForm1::WatchScreen(QScreen* screen) {

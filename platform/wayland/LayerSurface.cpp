@@ -202,6 +202,7 @@ void LayerSurface::create() {
     output_ = connection_.OutputAt(centre(), origin_);
     if (!output_)
         origin_ = QPoint();
+    followScale();
     layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, output_,
                                                    shownLayer_, "velmora");
     static const zwlr_layer_surface_v1_listener listener = {configure, closed};
@@ -253,6 +254,34 @@ void LayerSurface::followOutput() {
     create();
 }
 
+int LayerSurface::PixelRatio() const {
+    if (layer_ || !window_)
+        return ratio_;
+    QPoint origin;
+    return connection_.ScaleOf(connection_.OutputAt(centre(), origin));
+}
+
+void LayerSurface::followScale() {
+    const int ratio = layer_ ? connection_.ScaleOf(output_) : PixelRatio();
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    // The window composes at the new ratio before the next frame, a whole one.
+    if (ratioChanged_)
+        ratioChanged_();
+    if (window_)
+        Invalidate(window_->rect());
+}
+
+void LayerSurface::OutputsChanged() {
+    for (LayerSurface* s : surfaces())
+        // Out of the compositor's dispatch: the window recomposes.
+        QTimer::singleShot(0, s, [s] {
+            s->followOutput();
+            s->followScale();
+        });
+}
+
 void LayerSurface::commitPlace() {
     const QPoint at = window_->pos() - origin_;
     zwlr_layer_surface_v1_set_margin(layer_, at.y(), 0, 0, at.x());
@@ -280,9 +309,7 @@ void LayerSurface::closed(void* data, zwlr_layer_surface_v1*) {
 }
 
 bool LayerSurface::makeBuffers() {
-    // Whole ratios only: the compositor scales a buffer by a whole number.
-    const qreal ratio = window_->devicePixelRatioF();
-    const int scale = std::max(1, static_cast<int>(std::lround(ratio)));
+    const int scale = ratio_;
     const QSize size = window_->size() * scale;
     if (buffers_[0].Handle && size == size_ && scale == scale_)
         return true;

@@ -49,6 +49,13 @@ public:
     // Where the surface is: its margins from the output's corner.
     QPoint Position() const { return window_->pos(); }
     bool Shown() const { return layer_ != nullptr; }
+    // The ratio the window's picture is composed at: the scale of its output, whatever Qt's
+    // ratio on the X server is.
+    int PixelRatio() const;
+    // Calls the function when PixelRatio() has changed.
+    void WatchPixelRatio(std::function<void()> changed) { ratioChanged_ = std::move(changed); }
+    // An output's scale or place may have changed.
+    static void OutputsChanged();
     // Shows the menu as a popup of the surface; see WindowSystem::RunMenu.
     bool RunMenu(QMenu* menu, const QPoint& at);
     // The pointer's place on the screen in the mouse event being handled, or the last one.
@@ -85,6 +92,7 @@ private:
     void commitPlace();
     QPoint centre() const;
     void followOutput();
+    void followScale();
     void paint(bool whole);
     void draw(Buffer& buffer);
     void updateInputRegion(const QRegion& changed);
@@ -112,9 +120,12 @@ private:
     wl_output* output_ = nullptr;
     QPoint origin_;
     bool configured_ = false;
-    // The buffers' size in pixels and their scale over the window's logical size.
+    // The buffers' size in pixels and their scale over the window's logical size; the scale
+    // of the output they are for.
     QSize size_;
     int scale_ = 1;
+    int ratio_ = 1;
+    std::function<void()> ratioChanged_;
     Buffer buffers_[2];
     void* memory_ = nullptr;
     std::size_t memorySize_ = 0;

@@ -138,6 +138,24 @@ struct OutputListeners {
     static void name(void*, zxdg_output_v1*, const char*) {}
     static void description(void*, zxdg_output_v1*, const char*) {}
     static constexpr zxdg_output_v1_listener listener = {position, size, done, name, description};
+
+    static void geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, const char*, const char*, std::int32_t) {}
+    static void mode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+    static void scale(void* data, wl_output*, std::int32_t factor) {
+        static_cast<Output*>(data)->PendingScale = std::max(1, factor);
+    }
+    static void outputDone(void* data, wl_output*) {
+        auto* output = static_cast<Output*>(data);
+        output->Scale = output->PendingScale;
+        // xdg-output's place comes before wl_output's done, which ends every change.
+        if (output->Owner->outputsChanged_)
+            output->Owner->outputsChanged_();
+    }
+    static void outputName(void*, wl_output*, const char*) {}
+    static void outputDescription(void*, wl_output*, const char*) {}
+    static constexpr wl_output_listener output = {geometry, mode,       outputDone,
+                                                  scale,    outputName, outputDescription};
 };
 
 void Connection::describe(Output& output) {
@@ -170,6 +188,13 @@ wl_output* Connection::OutputAt(QPoint point, QPoint& origin) const {
         return nullptr;
     origin = best->Logical.topLeft();
     return best->Handle;
+}
+
+int Connection::ScaleOf(const wl_output* handle) const {
+    for (const auto& output : outputs_)
+        if (output->Handle == handle)
+            return output->Scale;
+    return 1;
 }
 
 std::unique_ptr<Connection> Connection::Open() {
@@ -266,6 +291,8 @@ void Connection::global(void* data, wl_registry* registry, std::uint32_t name,
         auto output = std::make_unique<Output>();
         output->Name = name;
         output->Handle = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        output->Owner = c;
+        wl_output_add_listener(output->Handle, &OutputListeners::output, output.get());
         c->describe(*output);
         c->outputs_.push_back(std::move(output));
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {

@@ -65,6 +65,10 @@ public:
     // The output whose place in the layout holds the point, else the nearest one; null while
     // the compositor has told of none. origin: that output's corner in the layout.
     wl_output* OutputAt(QPoint point, QPoint& origin) const;
+    // The whole number the output scales its surfaces by; 1 for an unknown one.
+    int ScaleOf(const wl_output* output) const;
+    // Calls the function when an output's scale or place has changed.
+    void OnOutputsChanged(std::function<void()> changed) { outputsChanged_ = std::move(changed); }
 
     // Calls the function once when the compositor has gone; nothing of it may be used then.
     void OnLost(std::function<void()> lost) { lost_ = std::move(lost); }
@@ -86,9 +90,13 @@ private:
     static void globalRemove(void* data, wl_registry*, std::uint32_t name);
     struct Output {
         std::uint32_t Name = 0;
+        Connection* Owner = nullptr;
         wl_output* Handle = nullptr;
         zxdg_output_v1* Xdg = nullptr;
         QRect Logical;
+        int Scale = 1;
+        // The scale told before the output's done.
+        int PendingScale = 1;
     };
     void describe(Output& output);
     friend struct OutputListeners;
@@ -108,6 +116,7 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> lost_;
+    std::function<void()> outputsChanged_;
     bool gone_ = false;
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;

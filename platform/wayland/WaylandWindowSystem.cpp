@@ -66,6 +66,16 @@ public:
         LayerSurface* surface = owner ? LayerSurface::Of(owner->window()) : nullptr;
         return surface && surface->RunMenu(menu, at);
     }
+    std::optional<double> PixelRatio(const QWidget* window) const override {
+        const LayerSurface* surface = LayerSurface::Of(window);
+        if (!surface)
+            return std::nullopt;
+        return surface->PixelRatio();
+    }
+    void WatchPixelRatio(QWidget* window, std::function<void()> changed) override {
+        if (LayerSurface* surface = LayerSurface::Of(window))
+            surface->WatchPixelRatio(std::move(changed));
+    }
     std::optional<QPoint> PointerPosition() const override {
         // The one window with a surface of its own is the clock's.
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -88,6 +98,7 @@ std::unique_ptr<WindowSystem> CreateWaylandWindowSystem(std::function<void()> lo
     std::unique_ptr<wayland::Connection> connection = wayland::Connection::Open();
     if (!connection)
         return nullptr;
+    connection->OnOutputsChanged([] { LayerSurface::OutputsChanged(); });
     connection->OnLost([lost = std::move(lost)] {
         std::fputs("velmora: the Wayland compositor has gone away; the program ends\n", stderr);
         if (lost)

@@ -70,6 +70,11 @@ public:
     // Shows a menu of a window's as the window system's own, at a screen position, and
     // returns once it has closed, the chosen item triggered; false: Qt shows it.
     virtual bool RunMenu(QMenu*, const QPoint&) { return false; }
+    // The device pixel ratio a keyed window's picture is composed at, for a backend that
+    // shows it at a ratio of its own; nothing: the window's, as Qt has it.
+    virtual std::optional<double> PixelRatio(const QWidget*) const { return std::nullopt; }
+    // Calls the function when PixelRatio() of the window changes.
+    virtual void WatchPixelRatio(QWidget*, std::function<void()>) {}
 };
 
 } // namespace platform

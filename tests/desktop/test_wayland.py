@@ -4,11 +4,13 @@ under weston, which cannot place it.
 
 The sway cases run sway, the clock and every client as nobody, read the screen with grim and
 drive the pointer with tests/virtual_pointer (built beside the tests) and the keys with wtype:
-ctest --preset desktops -R SwayLayerShell.
+ctest --preset desktops -R SwayLayerShell. WestonX11Test runs weston on its X11 backend in an
+Xvfb, whose screen it reads and whose pointer weston takes as its own.
 """
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -315,6 +317,45 @@ class SwayLayerShellTest(LayerShellCase):
                                              self.SIZE)._data == expected._data,
                    timeout=20, what="the clock's full paint at 225@2 at its logical place")
 
+    def test_at_the_output_scale_without_qt_being_told_and_again_on_another_output(self):
+        # Qt's ratio on XWayland stays 1; the clock composes at its output's scale.
+        background = self.background()
+        sway = ["swaymsg", "-s", self.desktop.ipc_socket]
+        subprocess.run(sway + ["output", "HEADLESS-1", "scale", "2"], check=True,
+                       capture_output=True, timeout=10)
+        clock = self.start_clock(left=100, top=50)
+        at2 = test_hidpi.full_paint("Classic.bmp", self.SIZE, 2, background, TIME)
+        wait_until(lambda: self.desktop.grab(100, 50, self.SIZE, self.SIZE)._data == at2._data,
+                   timeout=20, what="the clock's full paint at 225@2 on the output at 2")
+        # The output's scale changed under it.
+        subprocess.run(sway + ["output", "HEADLESS-1", "scale", "1"], check=True,
+                       capture_output=True, timeout=10)
+        self.wait_shown_at(clock, 100, 50, background)
+        harness.stop_process(clock.process)
+        # Dragged from an output at 1 onto one at 2, it recomposes there.
+        second = self.add_output()
+        subprocess.run(sway + ["output", "HEADLESS-2", "resolution", "1600x1200", "scale", "2"],
+                       check=True, capture_output=True, timeout=10)
+        clock = self.drag_across(second, background)
+        part = at2.crop(80, 0, 2 * (self.SIZE - 40), 2 * self.SIZE)
+        wait_until(lambda: self.desktop.grab(second, 150, self.SIZE - 40,
+                                             self.SIZE)._data == part._data,
+                   timeout=20, what="the clock at 225@2 on the second output after the drag")
+
+    def drag_across(self, second, background):
+        """A clock on the first output near its right edge, dragged until its centre is on
+        the second, whose left edge is given."""
+        clock = self.start_clock(left=second - 240, top=150)
+        self.wait_shown_at(clock, second - 240, 150, background)
+        start = (second - 240 + 112, 150 + 112)
+        self.desktop.arrive(*start)
+        self.desktop.point("press left")
+        for step in range(1, 9):
+            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
+        self.desktop.point("release left")
+        self.desktop.point("move 5 5")
+        return clock
+
     def add_output(self):
         """A second headless output right of the first, 800 x 600; gives its left edge."""
         sway = ["swaymsg", "-s", self.desktop.ipc_socket]
@@ -340,16 +381,7 @@ class SwayLayerShellTest(LayerShellCase):
         clock = self.start_clock(left=second + 200, top=150)
         self.wait_shown_at(clock, second + 200, 150, background)
         harness.stop_process(clock.process)
-        # On the first, near its right edge; dragged until its centre is on the second.
-        clock = self.start_clock(left=second - 240, top=150)
-        self.wait_shown_at(clock, second - 240, 150, background)
-        start = (second - 240 + 112, 150 + 112)
-        self.desktop.arrive(*start)
-        self.desktop.point("press left")
-        for step in range(1, 9):
-            self.desktop.point("move %d %d" % (start[0] + 25 * step, start[1]))
-        self.desktop.point("release left")
-        self.desktop.point("move 5 5")
+        clock = self.drag_across(second, background)
         # A layer surface lies on one output: the clock shows on the one its centre is on,
         # the strip of it left on the first is not drawn.
         part = full_paint(self.SIZE, background).crop(40, 0, self.SIZE - 40, self.SIZE)
@@ -508,6 +540,132 @@ class WestonTest(unittest.TestCase):
         clock.start_process()
         wait_until(lambda: {BOX_TITLE, "Velmora v1.1"} <= {w.title for w in clock.windows()},
                    timeout=20, what="the clock and the error box")
+
+
+class WestonOnXvfb(window_managers.WaylandSessionDesktop):
+    """weston on its X11 backend, its output a window at the corner of an Xvfb screen: the
+    screen is read there and the pointer driven there with xdotool, which weston takes as its
+    own pointer's."""
+
+    # Until weston runs, the Xvfb screen is set up through the common code.
+    wayland_display = ""
+
+    def start_window_manager(self):
+        self.host = self.display
+        self.runtime = os.path.join(self.tmp, "weston-runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        log_path = os.path.join(self.tmp, "weston.log")
+        with open(log_path, "wb") as log:
+            self.weston = self.spawn(
+                ["weston", "--backend=x11-backend.so", "--xwayland", "--socket=wayland-velmora",
+                 "--width=1024", "--height=768"],
+                env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+                     "XDG_RUNTIME_DIR": self.runtime, "DISPLAY": self.host},
+                stdout=log, stderr=subprocess.STDOUT)
+
+        def listening():
+            if self.weston.poll() is not None:
+                raise AssertionError(f"weston ended early with {self.weston.returncode}")
+            with open(log_path, "rb") as f:
+                found = re.search(rb"xserver listening on display (:\d+)", f.read())
+            return found.group(1).decode() if found else None
+        self.display = wait_until(listening, timeout=30, what="weston and its XWayland")
+        self.wayland_display = os.path.join(self.runtime, "wayland-velmora")
+
+    def host_env(self):
+        env = {k: v for k, v in self.env.items() if v is not None}
+        env["DISPLAY"] = self.host
+        return env
+
+    def host_run(self, *argv):
+        subprocess.run(argv, env=self.host_env(), check=True,
+                       capture_output=True, timeout=10 * harness.TIMEOUT_SCALE)
+
+    def grab(self, x, y, width, height):
+        """What weston shows in the rectangle of its output."""
+        out = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                              f"{width}x{height}+{x}+{y}", "+repage", "-depth", "8", "ppm:-"],
+                             env=self.host_env(), capture_output=True,
+                             check=True, timeout=20 * harness.TIMEOUT_SCALE).stdout
+        return harness.Image.from_ppm(out)
+
+    def move(self, x, y):
+        self.host_run("xdotool", "mousemove", str(x), str(y))
+
+
+class WestonX11Test(unittest.TestCase):
+    """On weston the clock is placed at its stored place and dragged by weston's own move."""
+
+    def test_placed_dragged_exactly_and_the_place_saved_on_exit(self):
+        desktop = WestonOnXvfb()
+        self.addCleanup(desktop.stop)
+        desktop.start()
+        # Below the centred message box.
+        left, top = 60, 440
+        clock = harness.Velmora(desktop, clock_ini=clock_ini(left=left, top=top,
+                                                             skin="Classic.bmp"),
+                                fake_time=f"2024-03-05 {TIME}")
+        self.addCleanup(clock.stop)
+        # What the clock asks of weston's window manager; the clock's own windows' creation
+        # there shows that xev listens.
+        asks_path = os.path.join(desktop.tmp, "root-messages.log")
+        with open(asks_path, "wb") as asks:
+            desktop.spawn(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                          stdout=asks)
+        clock.start_process()
+        # weston shows the window's key colour and a shadow around it: the dial's middle is
+        # compared.
+        inner = 60, 60, 105, 105
+
+        def face_at(x, y):
+            expected = full_paint(SIZE, (0, 0, 0)).crop(*inner)
+
+            def shown():
+                if clock.process.poll() is not None:
+                    raise AssertionError(f"velmora ended: {clock.log()}")
+                return desktop.grab(x + inner[0], y + inner[1], inner[2],
+                                    inner[3])._data == expected._data
+            wait_until(shown, timeout=20, what=f"the clock's face at {x}, {y}")
+        face_at(left, top)
+        wait_until(lambda: os.path.getsize(asks_path) > 0, timeout=10,
+                   what="xev on the root window")
+        # The message box is modal: Return to it, until it has closed, frees the clock.
+        wait_until(lambda: BOX_TITLE in {w.title for w in clock.windows()}, timeout=20,
+                   what="the message box")
+
+        def box_closed():
+            desktop.host_run("xdotool", "key", "Return")
+            return BOX_TITLE not in {w.title for w in clock.windows()}
+        wait_until(box_closed, timeout=10, what="the message box to close")
+        clock.window = wait_until(clock._main_window, timeout=10, what="the clock window")
+        start = (left + 112, top + 112)
+        # From outside weston's window in: weston follows the pointer once it has entered.
+        desktop.move(1200, 1000)
+        desktop.move(start[0] - 1, start[1] - 1)
+        desktop.move(*start)
+        # The press makes the clock ask weston for its move.
+        desktop.host_run("xdotool", "mousedown", "1")
+
+        def move_asked():
+            with open(asks_path, "rb") as f:
+                return b"_NET_WM_MOVERESIZE" in f.read()
+        wait_until(move_asked, timeout=10, what="the clock to ask for weston's move")
+        for step in range(1, 7):
+            desktop.move(start[0] + 10 * step, start[1] + 7 * step)
+        desktop.host_run("xdotool", "mouseup", "1")
+        # Out of the way: weston draws its pointer onto the output.
+        desktop.move(900, 100)
+        face_at(left + 60, top + 42)
+        # Exit from the menu, which opens at the pointer.
+        at = (start[0] + 60, start[1] + 42)
+        desktop.move(*at)
+        desktop.host_run("xdotool", "click", "3")
+        wait_until(lambda: len(clock.windows()) >= 2, timeout=10, what="the menu")
+        desktop.move(at[0] + 40, at[1] + MENU_ROWS["Exit"])
+        desktop.host_run("xdotool", "click", "1")
+        self.assertEqual(clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
+        self.assertEqual(clock.read_clock_ini()[:2],
+                         [str(left + 60).encode(), str(top + 42).encode()])
 
 
 class XWaylandChecks:
