@@ -2,6 +2,7 @@
 
 #include "platform/core/ChangedRects.h"
 #include "platform/wayland/MenuPopup.h"
+#include "platform/window/Desktop.h"
 #include "platform/window/WindowSystem.h"
 
 #include "platform/wayland/LayerShellProtocol.h"
@@ -380,13 +381,7 @@ void LayerSurface::release(void* data, wl_buffer* handle) {
 const std::vector<std::pair<PictureSource*, const QWidget*>>& LayerSurface::sources() {
     if (sourcesKnown_)
         return sources_;
-    sources_.clear();
-    for (QObject* child : window_->children()) {
-        // The control classes carry no meta-object of their own, so no qobject_cast.
-        auto* source = dynamic_cast<PictureSource*>(child);
-        if (source && child->isWidgetType())
-            sources_.emplace_back(source, static_cast<const QWidget*>(child));
-    }
+    sources_ = PictureSourcesOf(*window_);
     sourcesKnown_ = true;
     return sources_;
 }

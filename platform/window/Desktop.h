@@ -3,6 +3,10 @@
 #include "platform/window/WindowSystem.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
 
 namespace platform {
 
@@ -10,5 +14,8 @@ namespace platform {
 WindowSystem& Desktop();
 // Installs the program's window system (null: Qt's own) and returns the one it replaces.
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> system);
+
+// The window's controls that keep their own picture, each with its widget.
+std::vector<std::pair<PictureSource*, const QWidget*>> PictureSourcesOf(const QWidget& window);
 
 } // namespace platform

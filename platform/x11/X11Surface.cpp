@@ -2,6 +2,7 @@
 
 #include "platform/core/ChangedRects.h"
 #include "platform/core/ErrorBox.h"
+#include "platform/window/Desktop.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/x11/CompositorWatch.h"
 #include "platform/x11/FramePlan.h"
@@ -279,13 +280,7 @@ private:
     const std::vector<std::pair<PictureSource*, const QWidget*>>& sources() {
         if (sourcesKnown_)
             return sources_;
-        sources_.clear();
-        for (QObject* child : window_->children()) {
-            // The control classes carry no meta-object of their own, so no qobject_cast.
-            auto* source = dynamic_cast<PictureSource*>(child);
-            if (source && child->isWidgetType())
-                sources_.emplace_back(source, static_cast<const QWidget*>(child));
-        }
+        sources_ = PictureSourcesOf(*window_);
         sourcesKnown_ = true;
         return sources_;
     }
