@@ -194,6 +194,8 @@ class NobodysClock(harness.Velmora):
 
 
 LEFT, TOP, SIZE = 300, 200, 225
+# On the settings dialog, as Qt lays it out: «Принять».
+ACCEPT_AT = (144, 267)
 
 
 class LayerShellCase(unittest.TestCase):
@@ -406,7 +408,6 @@ class SwayLayerShellTest(LayerShellCase):
         self.assertEqual(clock.read_clock_ini()[:2],
                          [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
 
-
 # The menu's items, from its top: the middle of each row, as Qt lays it out in DejaVu Sans.
 MENU_ROWS = {"Настройки": 10, "О программе": 32, "Exit": 56}
 COVER = (0xe0, 0xa0, 0x10)
@@ -485,6 +486,48 @@ class SwayLayerShellMenuTest(LayerShellCase):
         # Up from no item wraps to the last one.
         self.desktop.keys("Up", "Return")
         self.wait_exit_saved()
+
+    def client_rect(self, title):
+        """The dialog's own rectangle on the screen, without sway's frame, or None."""
+        found = []
+
+        def walk(node):
+            if (node.get("name") or "").startswith(title):
+                r, w = node["rect"], node["window_rect"]
+                found.append((r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.desktop.tree()))
+        return found[0] if found else None
+
+    def test_the_slider_resizes_the_shown_surface_and_accept_keeps_the_size(self):
+        old, new = self.SIZE, self.SIZE - 14
+        self.open_menu()
+        self.desktop.keys("Down", "Return")
+        dialog = wait_until(lambda: self.client_rect("Настройки"), timeout=20,
+                            what="the settings dialog")
+        # The first opening gives the slider the focus; a step of one and a page of two.
+        self.desktop.keys(*["Left"] * 4, *["Page_Down"] * 5)
+        self.desktop.arrive(dialog[0] + ACCEPT_AT[0], dialog[1] + ACCEPT_AT[1])
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+        wait_until(lambda: self.client_rect("Настройки") is None, timeout=20,
+                   what="the settings dialog to close")
+        self.desktop.point("move 5 5")
+        # Back on top at the new size: its full paint, and where the old size reached past
+        # the new one, the window beneath and nothing of the old picture.
+        self.SIZE = new
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+        shot = self.desktop.grab(self.LEFT, self.TOP, old, old)
+        stale = [(x, y) for y in range(old) for x in range(old)
+                 if (x >= new or y >= new) and shot.pixel(x, y) != COVER]
+        self.assertEqual(stale, [], "pixels of the old size left beside the new one")
+        self.face = full_paint(new, COVER)
+        self.open_menu()
+        self.choose_by_mouse("Exit")
+        self.assertEqual(self.clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
+        self.assertEqual(self.clock.read_clock_ini()[:3],
+                         [str(self.LEFT).encode(), str(self.TOP).encode(), str(new).encode()])
 
     def check_dialog(self, title, open_it):
         """The dialog opens above the clock, which steps below the tiled window while it is
