@@ -408,6 +408,27 @@ class SwayLayerShellTest(LayerShellCase):
         self.assertEqual(clock.read_clock_ini()[:2],
                          [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
 
+
+    def test_the_hint_shows_below_the_clock_and_leaves_the_clock_whole(self):
+        background = self.background()
+        clock = NamedNobodysClock(self.desktop, clock_ini(left=self.LEFT, top=self.TOP,
+                                                           on_top=True, skin="Classic.bmp"))
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+        # The pointer rests on the face, off the hands.
+        self.desktop.arrive(self.LEFT + 60, self.TOP + 60)
+        below = (self.LEFT, self.TOP + self.SIZE, self.SIZE, 60)
+
+        def hint_below():
+            shot = self.desktop.grab(*below)
+            return sum(shot.pixel(x, y) != background
+                       for y in range(below[3]) for x in range(below[2])) > 200
+        wait_until(hint_below, timeout=20, what="the hint below the clock")
+        self.desktop.point("move 5 5")
+        # The clock itself is whole: no hint lies on it.
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+
 # The menu's items, from its top: the middle of each row, as Qt lays it out in DejaVu Sans.
 MENU_ROWS = {"Настройки": 10, "О программе": 32, "Exit": 56}
 COVER = (0xe0, 0xa0, 0x10)
@@ -761,3 +782,20 @@ class MutterWaylandTest(XWaylandChecks, unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+HINT_NAME = "Berlin"
+
+
+class NamedNobodysClock(NobodysClock):
+    """velmora --clock Berlin as nobody: its face carries the name as its hint."""
+
+    def __init__(self, desktop, ini):
+        super().__init__(desktop)
+        path = os.path.join(self.folder, f"clock-{HINT_NAME}.ini")
+        with open(path, "wb") as f:
+            f.write(ini)
+        shutil.chown(path, "nobody", "nogroup")
+
+    def command(self):
+        return super().command() + ["--clock", HINT_NAME]
