@@ -521,14 +521,16 @@ class SwayLayerShellMenuTest(LayerShellCase):
         walk(json.loads(self.desktop.tree()))
         return found[0] if found else None
 
-    def test_the_slider_resizes_the_shown_surface_and_accept_keeps_the_size(self):
-        old, new = self.SIZE, self.SIZE - 14
+    def resize_by_keys(self, keys, new):
+        """Moves the slider of the settings dialog by the keys and accepts: the clock is shown
+        at the new size, and Exit keeps it."""
+        old = self.SIZE
         self.open_menu()
         self.desktop.keys("Down", "Return")
         dialog = wait_until(lambda: self.client_rect("Настройки"), timeout=20,
                             what="the settings dialog")
         # The first opening gives the slider the focus; a step of one and a page of two.
-        self.desktop.keys(*["Left"] * 4, *["Page_Down"] * 5)
+        self.desktop.keys(*keys)
         self.desktop.arrive(dialog[0] + ACCEPT_AT[0], dialog[1] + ACCEPT_AT[1])
         self.desktop.point("press left")
         self.desktop.point("release left")
@@ -539,8 +541,9 @@ class SwayLayerShellMenuTest(LayerShellCase):
         # the new one, the window beneath and nothing of the old picture.
         self.SIZE = new
         self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
-        shot = self.desktop.grab(self.LEFT, self.TOP, old, old)
-        stale = [(x, y) for y in range(old) for x in range(old)
+        reach = max(old, new)
+        shot = self.desktop.grab(self.LEFT, self.TOP, reach, reach)
+        stale = [(x, y) for y in range(reach) for x in range(reach)
                  if (x >= new or y >= new) and shot.pixel(x, y) != COVER]
         self.assertEqual(stale, [], "pixels of the old size left beside the new one")
         self.face = full_paint(new, COVER)
@@ -549,6 +552,12 @@ class SwayLayerShellMenuTest(LayerShellCase):
         self.assertEqual(self.clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
         self.assertEqual(self.clock.read_clock_ini()[:3],
                          [str(self.LEFT).encode(), str(self.TOP).encode(), str(new).encode()])
+
+    def test_the_slider_shrinks_the_shown_surface_and_accept_keeps_the_size(self):
+        self.resize_by_keys(["Left"] * 4 + ["Page_Down"] * 5, self.SIZE - 14)
+
+    def test_the_slider_grows_the_shown_surface_and_accept_keeps_the_size(self):
+        self.resize_by_keys(["Page_Up"] * 10 + ["Right"], self.SIZE + 21)
 
     def check_dialog(self, title, open_it):
         """The dialog opens above the clock, which steps below the tiled window while it is
