@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -77,6 +78,13 @@ LayerSurface::LayerSurface(QWidget* window, QRgb key, Connection& connection)
     : QObject(window), window_(window), key_(key & 0xFFFFFFu), connection_(connection) {
     surfaces().push_back(this);
     window->installEventFilter(this);
+    hintTimer_.setSingleShot(true);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] {
+        if (!hintTarget_ || !window_ || buttons_)
+            return;
+        QHelpEvent help(QEvent::ToolTip, hintLocal_, hintGlobal_);
+        QCoreApplication::sendEvent(hintTarget_, &help);
+    });
     // Every window's show and hide: the clock steps down while a dialog is open.
     qApp->installEventFilter(this);
 }
@@ -539,7 +547,18 @@ void LayerSurface::deliver(QEvent* event) {
     QMouseEvent mouse(pending->MouseType, pending->Local, pending->InWindow, pending->Global,
                       pending->Button, pending->Buttons, Qt::NoModifier);
     delivering_ = pending->Global;
-    QCoreApplication::sendEvent(pending->Target, &mouse);
+    QWidget* target = pending->Target;
+    QCoreApplication::sendEvent(target, &mouse);
+    // Qt wakes hints only on the window system's own moves, and these are the program's.
+    if (pending->MouseType == QEvent::MouseMove && !pending->Buttons && target) {
+        hintTarget_ = target;
+        hintLocal_ = pending->Local.toPoint();
+        hintGlobal_ = pending->Global;
+        hintTimer_.start(
+            target->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, target));
+    } else {
+        hintTimer_.stop();
+    }
 }
 
 void LayerSurface::PointerEnter(QPointF at) {
@@ -548,6 +567,7 @@ void LayerSurface::PointerEnter(QPointF at) {
 }
 
 void LayerSurface::PointerLeave() {
+    hintTimer_.stop();
     QToolTip::hideText();
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QRgb>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -151,6 +152,11 @@ private:
     // The last press's or release's serial, which a popup's grab needs.
     std::uint32_t buttonSerial_ = 0;
     MenuPopup* menu_ = nullptr;
+    // The hint waits for the pointer to rest on a control.
+    QTimer hintTimer_;
+    QPointer<QWidget> hintTarget_;
+    QPoint hintLocal_;
+    QPoint hintGlobal_;
 };
 
 } // namespace platform::wayland

@@ -194,6 +194,8 @@ class NobodysClock(harness.Velmora):
 
 
 LEFT, TOP, SIZE = 300, 200, 225
+# On the settings dialog, as Qt lays it out: «Принять».
+ACCEPT_AT = (144, 267)
 
 
 class LayerShellCase(unittest.TestCase):
@@ -407,6 +409,26 @@ class SwayLayerShellTest(LayerShellCase):
                          [str(self.LEFT + 60).encode(), str(self.TOP + 42).encode()])
 
 
+    def test_the_hint_shows_below_the_clock_and_leaves_the_clock_whole(self):
+        background = self.background()
+        clock = NamedNobodysClock(self.desktop, clock_ini(left=self.LEFT, top=self.TOP,
+                                                           on_top=True, skin="Classic.bmp"))
+        self.addCleanup(clock.stop)
+        clock.start_process()
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+        # The pointer rests on the face, off the hands.
+        self.desktop.arrive(self.LEFT + 60, self.TOP + 60)
+        below = (self.LEFT, self.TOP + self.SIZE, self.SIZE, 60)
+
+        def hint_below():
+            shot = self.desktop.grab(*below)
+            return sum(shot.pixel(x, y) != background
+                       for y in range(below[3]) for x in range(below[2])) > 200
+        wait_until(hint_below, timeout=20, what="the hint below the clock")
+        self.desktop.point("move 5 5")
+        # The clock itself is whole: no hint lies on it.
+        self.wait_shown_at(clock, self.LEFT, self.TOP, background)
+
 # The menu's items, from its top: the middle of each row, as Qt lays it out in DejaVu Sans.
 MENU_ROWS = {"Настройки": 10, "О программе": 32, "Exit": 56}
 COVER = (0xe0, 0xa0, 0x10)
@@ -485,6 +507,57 @@ class SwayLayerShellMenuTest(LayerShellCase):
         # Up from no item wraps to the last one.
         self.desktop.keys("Up", "Return")
         self.wait_exit_saved()
+
+    def client_rect(self, title):
+        """The dialog's own rectangle on the screen, without sway's frame, or None."""
+        found = []
+
+        def walk(node):
+            if (node.get("name") or "").startswith(title):
+                r, w = node["rect"], node["window_rect"]
+                found.append((r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.desktop.tree()))
+        return found[0] if found else None
+
+    def resize_by_keys(self, keys, new):
+        """Moves the slider of the settings dialog by the keys and accepts: the clock is shown
+        at the new size, and Exit keeps it."""
+        old = self.SIZE
+        self.open_menu()
+        self.desktop.keys("Down", "Return")
+        dialog = wait_until(lambda: self.client_rect("Настройки"), timeout=20,
+                            what="the settings dialog")
+        # The first opening gives the slider the focus; a step of one and a page of two.
+        self.desktop.keys(*keys)
+        self.desktop.arrive(dialog[0] + ACCEPT_AT[0], dialog[1] + ACCEPT_AT[1])
+        self.desktop.point("press left")
+        self.desktop.point("release left")
+        wait_until(lambda: self.client_rect("Настройки") is None, timeout=20,
+                   what="the settings dialog to close")
+        self.desktop.point("move 5 5")
+        # Back on top at the new size: its full paint, and where the old size reached past
+        # the new one, the window beneath and nothing of the old picture.
+        self.SIZE = new
+        self.wait_shown_at(self.clock, self.LEFT, self.TOP, COVER)
+        reach = max(old, new)
+        shot = self.desktop.grab(self.LEFT, self.TOP, reach, reach)
+        stale = [(x, y) for y in range(reach) for x in range(reach)
+                 if (x >= new or y >= new) and shot.pixel(x, y) != COVER]
+        self.assertEqual(stale, [], "pixels of the old size left beside the new one")
+        self.face = full_paint(new, COVER)
+        self.open_menu()
+        self.choose_by_mouse("Exit")
+        self.assertEqual(self.clock.process.wait(timeout=10 * harness.TIMEOUT_SCALE), 0)
+        self.assertEqual(self.clock.read_clock_ini()[:3],
+                         [str(self.LEFT).encode(), str(self.TOP).encode(), str(new).encode()])
+
+    def test_the_slider_shrinks_the_shown_surface_and_accept_keeps_the_size(self):
+        self.resize_by_keys(["Left"] * 4 + ["Page_Down"] * 5, self.SIZE - 14)
+
+    def test_the_slider_grows_the_shown_surface_and_accept_keeps_the_size(self):
+        self.resize_by_keys(["Page_Up"] * 10 + ["Right"], self.SIZE + 21)
 
     def check_dialog(self, title, open_it):
         """The dialog opens above the clock, which steps below the tiled window while it is
@@ -718,3 +791,20 @@ class MutterWaylandTest(XWaylandChecks, unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+HINT_NAME = "Berlin"
+
+
+class NamedNobodysClock(NobodysClock):
+    """velmora --clock Berlin as nobody: its face carries the name as its hint."""
+
+    def __init__(self, desktop, ini):
+        super().__init__(desktop)
+        path = os.path.join(self.folder, f"clock-{HINT_NAME}.ini")
+        with open(path, "wb") as f:
+            f.write(ini)
+        shutil.chown(path, "nobody", "nogroup")
+
+    def command(self):
+        return super().command() + ["--clock", HINT_NAME]
