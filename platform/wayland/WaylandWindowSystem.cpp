@@ -4,7 +4,7 @@
 #include "platform/wayland/LayerSurface.h"
 #include "platform/wayland/WaylandConnection.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -21,8 +21,10 @@ public:
     explicit LayerKeyed(LayerSurface* surface) : surface_(surface) {}
 
     void Invalidate(QWidget* control) override {
-        if (!surface_)
+        if (!surface_) {
+            control->update();
             return;
+        }
         const QRect logical =
             control->rect().translated(control->mapTo(control->window(), QPoint()));
         if (!logical.isEmpty())
