@@ -87,7 +87,7 @@ TForm1::TForm1(RunningClock& running, QWidget* parent)
     // Before the first paint: the screen's ratio, until the window has one of its own.
     FollowPixelRatio();
     // The window system shows the clock's picture with its key colour cut out.
-    platform::Desktop().ShowKeyed(this, keyColor);
+    keyed_ = platform::Desktop().ShowKeyed(this, keyColor);
     platform::Desktop().WatchPixelRatio(this, [this] { FollowPixelRatio(); });
     // Installed after the window system's own filter, so it runs first: the show that
     // sends the first frame finds the clock at the window's ratio.

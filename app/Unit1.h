@@ -5,6 +5,7 @@
 #include "platform/core/FormStyles.h"
 #include "platform/core/InputState.h"
 #include "platform/toolkit/PopupMenu.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,7 +16,7 @@
 #include <memory>
 
 // The main clock window: borderless, colour-keyed, holding one clock at its top-left corner.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public platform::KeyedHost {
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
 public:
@@ -36,6 +37,7 @@ public:
     QPoint Position() const;
     int Left() const;
     int Top() const;
+    platform::KeyedWindow* Keyed() const override { return keyed_.get(); }
     void SetLeft(int value);
     void SetTop(int value);
     // At start-up: a window that lies wholly outside every screen moves onto the nearest one.
@@ -80,6 +82,8 @@ protected:
 
 private:
     RunningClock& clock_;
+    // How the window system shows the clock's picture, for as long as the window lives.
+    std::unique_ptr<platform::KeyedWindow> keyed_;
 
     void FitToClock();
     void ShowClockIdentity();

@@ -9,6 +9,7 @@
 #include "app/Unit3.h"
 #include "platform/core/ErrorBox.h"
 #include "platform/core/SystemServices.h"
+#include "platform/qt/QtWindowSystem.h"
 #include "platform/toolkit/Application.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "platform/window/Desktop.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
         if (auto layerShell = platform::CreateWaylandWindowSystem([] { EndOnSignal(); }))
             windowSystem = std::move(layerShell);
     }
+    if (!windowSystem)
+        windowSystem = std::make_unique<platform::QtWindowSystem>();
     platform::InstallWindowSystem(std::move(windowSystem));
     app.SetTitle(QStringLiteral("Velmora v1.0"));
     // Before the first window: the menu and the dialogs take their texts as they are built.

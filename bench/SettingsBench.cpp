@@ -3,6 +3,8 @@
 #include "app/SkinCatalogue.h"
 #include "app/Unit1.h"
 #include "platform/core/SystemServices.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/window/Desktop.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::InstallServices(platform::SystemServices());
+    platform::InstallWindowSystem(std::make_unique<platform::QtWindowSystem>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 
 #include "platform/core/ErrorBox.h"
 #include "platform/toolkit/PopupMenu.h"
-#include "platform/window/Desktop.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -33,9 +33,17 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
         OnBoundsChanged();
 }
 
+platform::KeyedWindow* TCustomControl::keyedWindow() const {
+    // KeyedHost is no QObject, so no qobject_cast.
+    const auto* host = dynamic_cast<const platform::KeyedHost*>(window());
+    return host ? host->Keyed() : nullptr;
+}
+
 void TCustomControl::Invalidate() {
     // A window that the window system shows itself is not repainted through Qt.
-    if (!platform::Desktop().Invalidate(this, rect()))
+    if (platform::KeyedWindow* keyed = keyedWindow())
+        keyed->Invalidate(this);
+    else
         update();
 }
 
@@ -61,14 +69,14 @@ QPainter& TCustomControl::PaintSurface() {
 void TCustomControl::MouseWheel(TShiftState, int, TPoint) {}
 
 void TCustomControl::paintEvent(QPaintEvent*) {
-    platform::WindowSystem& desktop = platform::Desktop();
-    if (!desktop.QtPaintShows(this))
+    platform::KeyedWindow* keyed = keyedWindow();
+    if (keyed && !keyed->QtPaintShows())
         return;
     QPainter painter(this);
     if (!PaintOnto(painter))
         return;
-    if (const QImage* picture = Picture())
-        desktop.PictureShown(this, *picture);
+    if (const QImage* picture = Picture(); picture && keyed)
+        keyed->PictureShown(this, *picture);
 }
 
 bool TCustomControl::PaintOnto(QPainter& painter) {

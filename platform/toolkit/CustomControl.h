@@ -100,6 +100,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The keyed-window object the control's window holds; null where Qt alone shows it.
+    platform::KeyedWindow* keyedWindow() const;
+
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

@@ -94,13 +94,6 @@ LayerSurface::~LayerSurface() {
     destroy();
 }
 
-LayerSurface* LayerSurface::Of(const QWidget* window) {
-    for (LayerSurface* s : surfaces())
-        if (s->window_ == window)
-            return s;
-    return nullptr;
-}
-
 void LayerSurface::Invalidate(const QRect& logical) {
     pending_ += QRect(logical.topLeft() * scale_, logical.size() * scale_);
     if (posted_)

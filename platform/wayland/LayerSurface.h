@@ -41,8 +41,6 @@ public:
     LayerSurface(QWidget* window, QRgb key, Connection& connection);
     ~LayerSurface() override;
 
-    static LayerSurface* Of(const QWidget* window);
-
     // The region in the window's logical pixels.
     void Invalidate(const QRect& logical);
     void SetOnTop(bool onTop);

@@ -1,11 +1,12 @@
 #include "platform/wayland/WaylandWindowSystem.h"
 
+#include "platform/qt/QtWindowSystem.h"
 #include "platform/wayland/LayerSurface.h"
 #include "platform/wayland/WaylandConnection.h"
-#include "platform/window/QtWindowSystem.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <cstdio>
 
@@ -14,48 +15,55 @@ namespace {
 
 using namespace wayland;
 
+// The keyed window of a layer surface, which the window owns as Qt's child.
+class LayerKeyed final : public KeyedWindow {
+public:
+    explicit LayerKeyed(LayerSurface* surface) : surface_(surface) {}
+
+    void Invalidate(QWidget* control) override {
+        if (!surface_) {
+            control->update();
+            return;
+        }
+        const QRect logical =
+            control->rect().translated(control->mapTo(control->window(), QPoint()));
+        if (!logical.isEmpty())
+            surface_->Invalidate(logical);
+    }
+    bool QtPaintShows() const override { return !surface_; }
+    void PictureShown(const QWidget*, const QImage&) override {}
+
+private:
+    QPointer<LayerSurface> surface_;
+};
+
 class WaylandWindowSystem final : public WindowSystem {
 public:
     explicit WaylandWindowSystem(std::unique_ptr<Connection> connection)
         : connection_(std::move(connection)) {}
 
-    void ShowKeyed(QWidget* window, QRgb key) override {
-        if (!window || !window->isWindow() || LayerSurface::Of(window))
-            return;
+    std::unique_ptr<KeyedWindow> ShowKeyed(QWidget* window, QRgb key) override {
+        if (!window || !window->isWindow())
+            return nullptr;
         // Qt keeps the window as a widget and never maps it on the X server: its picture and
         // input go through the layer surface.
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->setUpdatesEnabled(false);
-        new LayerSurface(window, key, *connection_);
-    }
-    bool Invalidate(const QWidget* widget, const QRect& rect) override {
-        LayerSurface* surface = widget ? LayerSurface::Of(widget->window()) : nullptr;
-        if (!surface)
-            return qt_.Invalidate(widget, rect);
-        const QRect visible = rect & widget->rect();
-        if (!visible.isEmpty())
-            surface->Invalidate(visible.translated(widget->mapTo(widget->window(), QPoint())));
-        return true;
-    }
-    bool QtPaintShows(const QWidget* widget) const override {
-        return !widget || !LayerSurface::Of(widget->window());
-    }
-    void PictureShown(const QWidget* control, const QImage& picture) override {
-        if (control && !LayerSurface::Of(control->window()))
-            qt_.PictureShown(control, picture);
+        shown_ = new LayerSurface(window, key, *connection_);
+        return std::make_unique<LayerKeyed>(shown_);
     }
     // A layer surface is in no task list, pager or switcher, and no window manager changes it.
     void EnsureSkipTaskbar(QWidget*) override {}
     void WatchWindowState(QWidget*, std::function<void()>) override {}
     void SetStaysOnTop(QWidget* window, bool onTop) override {
-        if (LayerSurface* surface = LayerSurface::Of(window))
+        if (LayerSurface* surface = surfaceOf(window))
             surface->SetOnTop(onTop);
         else
-            qt_.SetStaysOnTop(window, onTop);
+            SetStaysOnTopHint(window, onTop);
     }
     void KeepOnTop(QWidget*) override {}
     std::optional<QPoint> ScreenPosition(const QWidget* window) const override {
-        const LayerSurface* surface = LayerSurface::Of(window);
+        const LayerSurface* surface = surfaceOf(window);
         if (!surface || !surface->Shown())
             return std::nullopt;
         return surface->Position();
@@ -63,30 +71,33 @@ public:
     QString WindowManagerName() const override { return QStringLiteral("wlr layer shell"); }
     bool RunMenu(QMenu* menu, const QPoint& at) override {
         QWidget* owner = menu ? menu->parentWidget() : nullptr;
-        LayerSurface* surface = owner ? LayerSurface::Of(owner->window()) : nullptr;
+        LayerSurface* surface = owner ? surfaceOf(owner->window()) : nullptr;
         return surface && surface->RunMenu(menu, at);
     }
     std::optional<double> PixelRatio(const QWidget* window) const override {
-        const LayerSurface* surface = LayerSurface::Of(window);
+        const LayerSurface* surface = surfaceOf(window);
         if (!surface)
             return std::nullopt;
         return surface->PixelRatio();
     }
     void WatchPixelRatio(QWidget* window, std::function<void()> changed) override {
-        if (LayerSurface* surface = LayerSurface::Of(window))
+        if (LayerSurface* surface = surfaceOf(window))
             surface->WatchPixelRatio(std::move(changed));
     }
     std::optional<QPoint> PointerPosition() const override {
-        // The one window with a surface of its own is the clock's.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (const LayerSurface* surface = LayerSurface::Of(window))
-                return surface->PointerPosition();
-        return std::nullopt;
+        if (!shown_)
+            return std::nullopt;
+        return shown_->PointerPosition();
     }
 
 private:
+    // The surface of the window shown keyed last, the clock's; null for any other window.
+    LayerSurface* surfaceOf(const QWidget* window) const {
+        return shown_ && window && shown_->parent() == window ? shown_.data() : nullptr;
+    }
+
     std::unique_ptr<Connection> connection_;
-    QtWindowSystem qt_;
+    QPointer<LayerSurface> shown_;
 };
 
 } // namespace

@@ -1,26 +1,27 @@
 #include "platform/window/Desktop.h"
 
-#include "platform/window/QtWindowSystem.h"
-
 #include <QWidget>
+#include <stdexcept>
 
 namespace platform {
 namespace {
 
 std::unique_ptr<WindowSystem>& installed() {
-    static std::unique_ptr<WindowSystem> system = std::make_unique<QtWindowSystem>();
+    // None until main installs one: a program that asked the desktop before would get
+    // answers from a backend it never chose.
+    static std::unique_ptr<WindowSystem> system;
     return system;
 }
 
 } // namespace
 
 WindowSystem& Desktop() {
+    if (!installed())
+        throw std::logic_error("No window system is installed");
     return *installed();
 }
 
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> system) {
-    if (!system)
-        system = std::make_unique<QtWindowSystem>();
     return std::exchange(installed(), std::move(system));
 }
 

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace platform {
 
-// The window system in use: the one installed, or Qt's own.
+// The window system that main installed; throws std::logic_error before.
 WindowSystem& Desktop();
-// Installs the program's window system (null: Qt's own) and returns the one it replaces.
+// Installs the program's window system (null: none) and returns the one it replaces.
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> system);
 
 // The window's controls that keep their own picture, each with its widget.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -39,19 +40,38 @@ public:
     virtual QRegion MovingArea() const { return {}; }
 };
 
-// What the program asks of the desktop. One backend serves the program: X11 through xcb,
-// or Qt's own where X11 is not (offscreen, Wayland's Qt platform).
+// A top-level window shown with its key colour cut out, as its window system shows it: the
+// window holds it, and its controls reach it through the window (KeyedHost).
+class KeyedWindow {
+public:
+    virtual ~KeyedWindow() = default;
+    // Asks for a control of the window to reach the screen again, all of it.
+    virtual void Invalidate(QWidget* control) = 0;
+    // Whether a paint of the window's controls by Qt now would reach the screen.
+    virtual bool QtPaintShows() const = 0;
+    // Hands on the picture that Qt's paint of a control has just put on the screen.
+    virtual void PictureShown(const QWidget* control, const QImage& picture) = 0;
+};
+
+// A top-level window that holds the keyed-window object its window system handed out.
+class KeyedHost {
+public:
+    // Null while the window is not shown keyed.
+    virtual KeyedWindow* Keyed() const = 0;
+
+protected:
+    ~KeyedHost() = default;
+};
+
+// What the program asks of the desktop and its window manager. One backend serves the
+// program, installed by main: X11 through xcb, the layer shell on wlroots, or Qt's own where
+// X11 is not (offscreen, Wayland's Qt platform).
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
     // Shows a top-level window with the key colour cut out; call before it is first shown.
-    virtual void ShowKeyed(QWidget* window, QRgb key) = 0;
-    // Asks for a rectangle of a widget to reach the screen again; false: ask Qt instead.
-    virtual bool Invalidate(const QWidget* widget, const QRect& rect) = 0;
-    // Whether a paint of the widget by Qt now would reach the screen.
-    virtual bool QtPaintShows(const QWidget* widget) const = 0;
-    // Hands on the picture that Qt's paint of a control has just put on the screen.
-    virtual void PictureShown(const QWidget* control, const QImage& picture) = 0;
+    // The window keeps the object for as long as it is shown so.
+    virtual std::unique_ptr<KeyedWindow> ShowKeyed(QWidget* window, QRgb key) = 0;
     // Keeps the window out of the taskbar, the pager and the window switcher.
     virtual void EnsureSkipTaskbar(QWidget* window) = 0;
     // Calls the function when the desktop changes the window's state or maps it again.

@@ -62,19 +62,10 @@ QRect logicalCover(const QRect& native, qreal ratio) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-class KeyedSurface;
-
-std::vector<KeyedSurface*>& surfaces() {
-    static std::vector<KeyedSurface*> list;
-    return list;
-}
-
-class KeyedSurface final : public QObject {
+class KeyedSurface final : public QObject, public KeyedWindow {
 public:
     KeyedSurface(QWidget* window, QRgb key, Connection& x)
-        : QObject(window), window_(window), key_(key & 0xFFFFFFu), windows_(x), plan_(key),
-          requests_(key) {
-        surfaces().push_back(this);
+        : window_(window), key_(key & 0xFFFFFFu), windows_(x), plan_(key), requests_(key) {
         window->installEventFilter(this);
         // The frame goes when the event loop has nothing left to do, in the wake-up of the
         // tick that asked for it: a posted request would wake the loop once more. The
@@ -84,19 +75,17 @@ public:
                     platform::Guard([this] { paintPending(); }));
     }
 
-    ~KeyedSurface() override {
-        std::erase(surfaces(), this);
-        windows_.Release(ExistingNativeWindow(window_));
+    ~KeyedSurface() override { windows_.Release(ExistingNativeWindow(window_)); }
+
+    void Invalidate(QWidget* control) override {
+        const QRect logical = control->rect().translated(control->mapTo(window_, QPoint()));
+        if (!logical.isEmpty())
+            pending_ += nativeCover(logical, window_->devicePixelRatio());
     }
-
-    QWidget* Window() const { return window_; }
-
-    // The region in the window's logical pixels.
-    void Invalidate(const QRect& logical) {
-        pending_ += nativeCover(logical, window_->devicePixelRatio());
-    }
-
-    bool Rendering() const { return rendering_; }
+    // Qt's paint shows only inside the surface's own render.
+    bool QtPaintShows() const override { return rendering_; }
+    // The surface composes the picture itself; no mask follows Qt's paint.
+    void PictureShown(const QWidget*, const QImage&) override {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -301,46 +290,21 @@ private:
     bool rendering_ = false;
 };
 
-KeyedSurface* surfaceOf(const QWidget* widget) {
-    if (!widget)
-        return nullptr;
-    const QWidget* window = widget->window();
-    for (KeyedSurface* s : surfaces())
-        if (s->Window() == window)
-            return s;
-    return nullptr;
-}
-
 } // namespace
 
-bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection) {
-    if (!window || !window->isWindow() || surfaceOf(window))
-        return surfaceOf(window) != nullptr;
+std::unique_ptr<KeyedWindow> ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection) {
+    if (!window || !window->isWindow())
+        return nullptr;
     const KeyedVisual visual = KeyedVisualOf(connection.get(), window->screen());
     if (visual == KeyedVisual::None)
-        return false;
+        return nullptr;
     if (visual == KeyedVisual::Translucent)
         window->setAttribute(Qt::WA_TranslucentBackground);
-    new KeyedSurface(window, key, connection);
+    auto surface = std::make_unique<KeyedSurface>(window, key, connection);
     // Qt's own paints of the window would never show; without them Qt never fills its
     // backing store either.
     window->setUpdatesEnabled(false);
-    return true;
-}
-
-bool PaintIsHidden(const QWidget* widget) {
-    const KeyedSurface* surface = surfaceOf(widget);
-    return surface && !surface->Rendering();
-}
-
-bool InvalidateDirect(const QWidget* widget, const QRect& rect) {
-    KeyedSurface* surface = surfaceOf(widget);
-    if (!surface)
-        return false;
-    const QRect visible = rect & widget->rect();
-    if (!visible.isEmpty())
-        surface->Invalidate(visible.translated(widget->mapTo(widget->window(), QPoint())));
-    return true;
+    return surface;
 }
 
 } // namespace platform::x11

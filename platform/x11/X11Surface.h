@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QRect>
+#include "platform/window/WindowSystem.h"
+
 #include <QRgb>
+#include <memory>
 
 class QWidget;
 
@@ -16,17 +18,9 @@ class Connection;
 // visual). The window's shape is in place before it is first mapped. Qt keeps the event
 // loop, input and every other window.
 //
-// Returns false, and leaves the window to Qt, on an X server whose pixel layout this does not
+// Returns null, and leaves the window to Qt, on an X server whose pixel layout this does not
 // know, where Qt would give the window a depth other than 24 or 32 (a 16-bit screen), or
 // that has no shape extension. Call it before the window is first shown.
-bool ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection);
-
-// Whether a paint of the widget by Qt now is one that, in a window shown that way, never
-// reaches the screen.
-bool PaintIsHidden(const QWidget* widget);
-
-// Asks for a repaint of a rectangle of a widget (its own coordinates) of a window shown that
-// way; false when the window is not.
-bool InvalidateDirect(const QWidget* widget, const QRect& rect);
+std::unique_ptr<KeyedWindow> ShowKeyedDirect(QWidget* window, QRgb key, Connection& connection);
 
 } // namespace platform::x11

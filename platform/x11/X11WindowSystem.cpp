@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowSystem.h"
 
-#include "platform/window/QtWindowSystem.h"
+#include "platform/qt/QtWindowSystem.h"
 #include "platform/x11/EventDoor.h"
 #include "platform/x11/TopmostGuard.h"
 #include "platform/x11/X11Connection.h"
@@ -82,17 +82,11 @@ public:
         });
     }
 
-    void ShowKeyed(QWidget* window, QRgb key) override {
+    std::unique_ptr<KeyedWindow> ShowKeyed(QWidget* window, QRgb key) override {
         // Where this X server's pixel layout is one the surface does not write, Qt paints.
-        if (!ShowKeyedDirect(window, key, x_))
-            qt_.ShowKeyed(window, key);
-    }
-    bool Invalidate(const QWidget* widget, const QRect& rect) override {
-        return InvalidateDirect(widget, rect);
-    }
-    bool QtPaintShows(const QWidget* widget) const override { return !PaintIsHidden(widget); }
-    void PictureShown(const QWidget* control, const QImage& picture) override {
-        qt_.PictureShown(control, picture);
+        if (std::unique_ptr<KeyedWindow> direct = ShowKeyedDirect(window, key, x_))
+            return direct;
+        return ShowKeyedByMask(window, key);
     }
     void EnsureSkipTaskbar(QWidget* window) override;
     void WatchWindowState(QWidget* window, std::function<void()> changed) override {
@@ -123,7 +117,6 @@ private:
 
     // Atoms are interned on first use, which a const query may be.
     mutable Connection x_;
-    QtWindowSystem qt_;
     xcb_atom_t stateAtom_ = XCB_ATOM_NONE;
     std::vector<StateWatcher> stateWatchers_;
 };

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     platform::InstallServices(DefaultTestServices());
+    // No window system either: these tests show no window, and Desktop() would throw.
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 // The application object's guard and error box text, inside a real TApplication.
 #include "platform/toolkit/Application.h"
 #include "platform/core/ErrorBox.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/window/Desktop.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "tests/support/TestServices.h"
 
@@ -300,6 +302,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     platform::InstallServices(DefaultTestServices());
+    platform::InstallWindowSystem(std::make_unique<platform::QtWindowSystem>());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // The Qt backend of the window system: Qt paints the window, and the window's mask cuts out
 // the key pixels of the picture that the paint put on the screen.
+#include "platform/qt/QtWindowSystem.h"
 #include "platform/toolkit/CustomControl.h"
 #include "platform/window/Desktop.h"
 
@@ -31,9 +32,17 @@ void Settle() {
         QApplication::processEvents();
 }
 
+// A window that holds its keyed-window object, as the clock's does.
+class HostWindow final : public QWidget, public platform::KeyedHost {
+public:
+    HostWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
+    platform::KeyedWindow* Keyed() const override { return keyed.get(); }
+    std::unique_ptr<platform::KeyedWindow> keyed;
+};
+
 // A 40 x 30 picture keyed outside a centred 20 x 10 box, at (5, 4) of a 50 x 40 window.
 struct KeyedWindow {
-    QWidget window{nullptr, Qt::Window | Qt::FramelessWindowHint};
+    HostWindow window;
     PictureControl* control = new PictureControl(&window);
 
     KeyedWindow() {
@@ -44,7 +53,7 @@ struct KeyedWindow {
         for (int y = 10; y < 20; ++y)
             for (int x = 10; x < 30; ++x)
                 control->picture.setPixel(x, y, 0xFF102030u);
-        platform::Desktop().ShowKeyed(&window, key);
+        window.keyed = platform::Desktop().ShowKeyed(&window, key);
         window.show();
         Settle();
     }
@@ -113,9 +122,20 @@ TEST(QtWindowSystem, APicturesMaskIsInPlaceBeforeQtPaintsIt) {
 // Qt's backend leaves every repaint to Qt and asks nothing of the desktop.
 TEST(QtWindowSystem, RepaintsGoThroughQt) {
     KeyedWindow w;
+    ASSERT_NE(w.window.keyed, nullptr);
+    struct PaintCount final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    w.control->installEventFilter(&count);
+    w.control->Invalidate();
+    Settle();
+    EXPECT_GT(count.paints, 0);
+    EXPECT_TRUE(w.window.keyed->QtPaintShows());
     platform::WindowSystem& desktop = platform::Desktop();
-    EXPECT_FALSE(desktop.Invalidate(w.control, w.control->rect()));
-    EXPECT_TRUE(desktop.QtPaintShows(w.control));
     EXPECT_EQ(desktop.ScreenPosition(&w.window), std::nullopt);
     EXPECT_TRUE(desktop.WindowManagerName().isEmpty());
 }

@@ -8,10 +8,7 @@ namespace platform {
 // is not, and the one that widget tests use. It asks nothing of the desktop beyond Qt.
 class QtWindowSystem final : public WindowSystem {
 public:
-    void ShowKeyed(QWidget* window, QRgb key) override;
-    bool Invalidate(const QWidget*, const QRect&) override { return false; }
-    bool QtPaintShows(const QWidget*) const override { return true; }
-    void PictureShown(const QWidget* control, const QImage& picture) override;
+    std::unique_ptr<KeyedWindow> ShowKeyed(QWidget* window, QRgb key) override;
     void EnsureSkipTaskbar(QWidget*) override {}
     void WatchWindowState(QWidget*, std::function<void()>) override {}
     void SetStaysOnTop(QWidget* window, bool onTop) override;
@@ -19,6 +16,10 @@ public:
     std::optional<QPoint> ScreenPosition(const QWidget*) const override { return std::nullopt; }
     QString WindowManagerName() const override { return {}; }
 };
+
+// A keyed window that Qt paints, the key pixels cut out by its mask: what another backend
+// hands back for a window it cannot show itself. Null for a widget that is not a window.
+std::unique_ptr<KeyedWindow> ShowKeyedByMask(QWidget* window, QRgb key);
 
 // Turns a window's stay-on-top hint on or off as Qt does it everywhere: on a shown window
 // through its QWindow, which reaches the window manager as a live state change.

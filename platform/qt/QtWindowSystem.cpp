@@ -1,4 +1,4 @@
-#include "platform/window/QtWindowSystem.h"
+#include "platform/qt/QtWindowSystem.h"
 
 #include "platform/window/KeyShape.h"
 
@@ -16,13 +16,16 @@ namespace {
 
 // The mask of one keyed window: set where the window shows. The key pixels of its control's
 // picture are cut out; the window's own background beside the control shows.
-const QString maskName = QStringLiteral("velmora key mask");
-
-class KeyMask final : public QObject {
+class KeyMask final : public QObject, public KeyedWindow {
 public:
-    KeyMask(QWidget* window, QRgb key) : QObject(window), window_(window), key_(key) {
-        setObjectName(maskName);
+    KeyMask(QWidget* window, QRgb key) : window_(window), key_(key) {
         window->installEventFilter(this);
+    }
+
+    void Invalidate(QWidget* control) override { control->update(); }
+    bool QtPaintShows() const override { return true; }
+    void PictureShown(const QWidget* control, const QImage& picture) override {
+        Shown(control, picture);
     }
 
     // The picture is in device pixels, the control's size at the window's ratio.
@@ -136,24 +139,16 @@ private:
     QImage mask_;
 };
 
-KeyMask* maskOf(const QWidget* widget) {
-    // The class carries no meta-object of its own, so its name tells it apart.
-    QObject* mask =
-        widget ? widget->window()->findChild<QObject*>(maskName, Qt::FindDirectChildrenOnly)
-               : nullptr;
-    return static_cast<KeyMask*>(mask);
-}
-
 } // namespace
 
-void QtWindowSystem::ShowKeyed(QWidget* window, QRgb key) {
-    if (window && window->isWindow() && !maskOf(window))
-        new KeyMask(window, key);
+std::unique_ptr<KeyedWindow> QtWindowSystem::ShowKeyed(QWidget* window, QRgb key) {
+    return ShowKeyedByMask(window, key);
 }
 
-void QtWindowSystem::PictureShown(const QWidget* control, const QImage& picture) {
-    if (KeyMask* mask = maskOf(control))
-        mask->Shown(control, picture);
+std::unique_ptr<KeyedWindow> ShowKeyedByMask(QWidget* window, QRgb key) {
+    if (!window || !window->isWindow())
+        return nullptr;
+    return std::make_unique<KeyMask>(window, key);
 }
 
 void QtWindowSystem::SetStaysOnTop(QWidget* window, bool onTop) {
