@@ -56,14 +56,14 @@ public:
     void EnsureSkipTaskbar(QWidget*) override {}
     void WatchWindowState(QWidget*, std::function<void()>) override {}
     void SetStaysOnTop(QWidget* window, bool onTop) override {
-        if (LayerSurface* surface = surfaceOf(window))
+        if (LayerSurface* surface = clockSurface(window))
             surface->SetOnTop(onTop);
         else
             SetStaysOnTopHint(window, onTop);
     }
     void KeepOnTop(QWidget*) override {}
     std::optional<QPoint> ScreenPosition(const QWidget* window) const override {
-        const LayerSurface* surface = surfaceOf(window);
+        const LayerSurface* surface = clockSurface(window);
         if (!surface || !surface->Shown())
             return std::nullopt;
         return surface->Position();
@@ -71,17 +71,17 @@ public:
     QString WindowManagerName() const override { return QStringLiteral("wlr layer shell"); }
     bool RunMenu(QMenu* menu, const QPoint& at) override {
         QWidget* owner = menu ? menu->parentWidget() : nullptr;
-        LayerSurface* surface = owner ? surfaceOf(owner->window()) : nullptr;
+        LayerSurface* surface = owner ? clockSurface(owner->window()) : nullptr;
         return surface && surface->RunMenu(menu, at);
     }
     std::optional<double> PixelRatio(const QWidget* window) const override {
-        const LayerSurface* surface = surfaceOf(window);
+        const LayerSurface* surface = clockSurface(window);
         if (!surface)
             return std::nullopt;
         return surface->PixelRatio();
     }
     void WatchPixelRatio(QWidget* window, std::function<void()> changed) override {
-        if (LayerSurface* surface = surfaceOf(window))
+        if (LayerSurface* surface = clockSurface(window))
             surface->WatchPixelRatio(std::move(changed));
     }
     std::optional<QPoint> PointerPosition() const override {
@@ -92,7 +92,7 @@ public:
 
 private:
     // The surface of the window shown keyed last, the clock's; null for any other window.
-    LayerSurface* surfaceOf(const QWidget* window) const {
+    LayerSurface* clockSurface(const QWidget* window) const {
         return shown_ && window && shown_->parent() == window ? shown_.data() : nullptr;
     }
 
