@@ -111,10 +111,6 @@ bool ellipseRow(const TRect& box, int y, int& x0, int& x1) {
     return true;
 }
 
-QRgb rgbOf(TColor color) {
-    return ColorToRGB(color) | 0xFF000000u;
-}
-
 } // namespace
 
 struct TCanvas::Surface {
@@ -298,7 +294,7 @@ void TCanvas::FillRect(const TRect& rect) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top)
         return;
     const Surface s = surface();
-    const QRgb rgb = rgbOf(BrushColor);
+    const QRgb rgb = ColorToRGB(BrushColor);
     const int top = std::max(rect.Top, s.Area.Top);
     const int bottom = std::min(rect.Bottom, s.Area.Bottom);
     for (int y = top; y < bottom; ++y)
@@ -327,7 +323,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     // Fill and edges lie within the box of the corners.
     if (s.Misses(left, top, right, bottom))
         return;
-    const QRgb fill = rgbOf(BrushColor);
+    const QRgb fill = ColorToRGB(BrushColor);
     const int firstRow = std::max(top, s.Area.Top);
     const int lastRow = std::min(bottom, s.Area.Bottom - 1);
     // The edges that cross these rows, each from its upper corner: an edge counts on the rows
@@ -364,7 +360,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
                  clampToInt(std::min(crossings_[k + 1] - 1, static_cast<long long>(s.Width))),
                  fill);
     }
-    const QRgb pen = rgbOf(PenColor);
+    const QRgb pen = ColorToRGB(PenColor);
     for (std::size_t i = 0; i < n; ++i)
         line(s, points[i], points[(i + 1) % n], pen);
 }
@@ -372,8 +368,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const Surface s = surface();
     const TRect box = normalised({x1, y1, x2, y2});
-    const QRgb fill = rgbOf(BrushColor);
-    const QRgb pen = rgbOf(PenColor);
+    const QRgb fill = ColorToRGB(BrushColor);
+    const QRgb pen = ColorToRGB(PenColor);
     const int firstRow = std::max(box.Top, s.Area.Top);
     const int lastRow = std::min(box.Bottom, s.Area.Bottom) - 1;
     for (int y = firstRow; y <= lastRow; ++y) {
@@ -402,7 +398,7 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     const Surface s = surface();
     if (x < 0 || y < 0 || x >= s.Width || y >= s.Height)
         return;
-    plot(s, x, y, rgbOf(color));
+    plot(s, x, y, ColorToRGB(color));
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
