@@ -420,12 +420,13 @@ void TCanvas::stretchPacked(const TRect& dest, const TBitmap& picture) {
     const long long dh = dest.Height();
     const long long sw = picture.Width();
     const long long sh = picture.Height();
-    const int firstColumn = std::max(dest.Left, s.Area.Left);
-    const int lastColumn = std::min(dest.Right, s.Area.Right) - 1;
-    const int top = std::max(dest.Top, s.Area.Top);
-    const int bottom = std::min(dest.Bottom, s.Area.Bottom);
-    if (firstColumn > lastColumn || top >= bottom)
+    const TRect span = IntersectRect(dest, s.Area);
+    if (span.Width() <= 0 || span.Height() <= 0)
         return;
+    const int firstColumn = span.Left;
+    const int lastColumn = span.Right - 1;
+    const int top = span.Top;
+    const int bottom = span.Bottom;
     const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
     if (sourceColumns_.size() < columns)
         sourceColumns_.resize(columns);
@@ -480,12 +481,13 @@ void TCanvas::blit(const TRect& dest, const QImage& source, const TRect& sourceR
     const long long dh = dest.Height();
     const long long sw = sourceRect.Width();
     const long long sh = sourceRect.Height();
-    const int firstColumn = std::max(dest.Left, s.Area.Left);
-    const int lastColumn = std::min(dest.Right, s.Area.Right) - 1;
-    const int top = std::max(dest.Top, s.Area.Top);
-    const int bottom = std::min(dest.Bottom, s.Area.Bottom);
-    if (firstColumn > lastColumn || top >= bottom)
+    const TRect span = IntersectRect(dest, s.Area);
+    if (span.Width() <= 0 || span.Height() <= 0)
         return;
+    const int firstColumn = span.Left;
+    const int lastColumn = span.Right - 1;
+    const int top = span.Top;
+    const int bottom = span.Bottom;
     // Source column of each target column; -1 where the source rectangle leaves the image.
     const std::size_t columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
     if (sourceColumns_.size() < columns)
