@@ -802,21 +802,6 @@ class Velmora:
             return next((w for w in self.windows() if predicate(w)), None)
         return wait_until(found, timeout=timeout, what=what)
 
-    def wait_stable(self, timeout=10):
-        """Waits until two captures of the window in a row are the same, and gives the last.
-
-        Use wait_face or wait_frame instead: on a fast machine the first steady picture can be
-        a wrong first frame, and on a slow one a tick can come between two captures.
-        """
-        last = [None]
-
-        def stable():
-            shot = self.desktop.window_capture(self.info())
-            same = last[0] is not None and shot._data == last[0]._data
-            last[0] = shot
-            return shot if same else None
-        return wait_until(stable, timeout=timeout, interval=0.15, what="a steady picture")
-
     # The device pixel ratio the clock's screen has; a test that sets one says so here.
     ratio = 1
 
